@@ -1,0 +1,54 @@
+#pragma once
+// Binary files in the working directory: raw little-endian values at a moving position.
+// Reading past the end gives zero bytes; writing never shortens a file. Every failure raises
+// the matching fatal error.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace console {
+
+// A 16-character text as stored in files: one byte per character, no terminator.
+using Text16 = std::array<char, 16>;
+
+class BinaryFile {
+public:
+    BinaryFile(BinaryFile&& other) noexcept;
+    BinaryFile& operator=(BinaryFile&& other) noexcept;
+    BinaryFile(const BinaryFile&) = delete;
+    BinaryFile& operator=(const BinaryFile&) = delete;
+    ~BinaryFile();  // closes the file if it is still open
+
+    // Value is std::int16_t, float or Text16.
+    template <typename Value>
+    Value read_value();
+
+    void write_value(std::int16_t value);
+    void write_value(float value);
+    void write_value(const Text16& value);
+
+    void close_file();
+
+private:
+    friend BinaryFile open_binary(std::string_view name);
+    explicit BinaryFile(int descriptor) : descriptor_(descriptor) {}
+    void read_bytes(std::uint8_t* bytes, std::size_t count);
+    void write_bytes(const std::uint8_t* bytes, std::size_t count);
+
+    int descriptor_ = -1;
+    long long position_ = 0;
+};
+
+template <>
+std::int16_t BinaryFile::read_value<std::int16_t>();
+template <>
+float BinaryFile::read_value<float>();
+template <>
+Text16 BinaryFile::read_value<Text16>();
+
+// Opens the named file for reading and writing at position 0 (for reading alone when writing is
+// refused); a missing file is created with length 0.
+BinaryFile open_binary(std::string_view name);
+
+}  // namespace console

@@ -1,0 +1,126 @@
+#pragma once
+// The console: the one object through which a program draws, prints, reads keys, waits, plays
+// tones and ends. It knows nothing of the programs that use it. Drawing goes into an in-memory
+// indexed framebuffer that is shown whenever the program polls, waits or ends.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/binary_file.h"
+#include "console/errors.h"
+#include "console/host.h"
+#include "console/keys.h"
+#include "console/numbers.h"
+#include "console/sprite_block.h"
+
+namespace console {
+
+inline constexpr int text_columns = 80;
+inline constexpr int text_rows = 30;
+inline constexpr int cell_width = 8;
+inline constexpr int cell_height = 16;
+inline constexpr int foreground_colour = 15;
+inline constexpr std::size_t key_buffer_capacity = 16;
+
+enum class LineEnd : bool { no = false, yes = true };
+
+class TonePlayer;
+
+class Console {
+public:
+    // `program_name` is the deliverable's name ("kvaplin"); the fatal error report shows it in
+    // capital letters as the module name.
+    Console(Host& host, std::string_view program_name);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // Runs the program and turns every way it ends into an exit status: end_program and closing
+    // the window give 0; a fatal error (report and end prompt) and the break key give 1.
+    int run(const std::function<void()>& program);
+
+    // Screen and drawing. Colours are colour arguments: -1 is the foreground colour, any other
+    // value counts by its low 8 bits and values above 15 draw 15.
+    void set_graphics_mode();
+    void clear_screen();
+    void set_pixel(int x, int y, int colour);
+    void draw_box(int x1, int y1, int x2, int y2, int colour);
+    void fill_box(int x1, int y1, int x2, int y2, int colour);
+    void flood_fill(int x, int y, int paint_colour);
+    void flood_fill(int x, int y, int paint_colour, int border_colour);
+
+    // Text on the 80 x 30 grid, rows and columns from 1.
+    void locate(int row, int column);
+    void print_text(std::string_view text, LineEnd line_end);
+    void print_number(double number, LineEnd line_end);
+
+    // Keyboard, clock and waiting.
+    std::string poll_key();
+    void wait_or_key(int seconds);
+    float clock_seconds();
+    // Sleeps for `length` against the monotonic clock while keys go on arriving in the buffer.
+    void pause(std::chrono::milliseconds length);
+
+    [[noreturn]] void end_program();
+
+    // Sprite blocks.
+    SpriteBlock capture_block(int x1, int y1, int x2, int y2) const;
+    void draw_block(int x, int y, const SpriteBlock& block);
+
+    // Line input: prints the prompt, lets the user edit one line, returns it on Enter.
+    // `target_length` 0 returns the line as typed, 16 cuts or pads it to 16 characters.
+    std::string line_input(std::string_view prompt, int target_length);
+
+    // Tones and tunes.
+    void play_tone(int frequency, float duration);
+    void play_tune(std::string_view tune);
+
+    // Inspection, for tests and tools.
+    const Frame& screen() const { return screen_; }
+    int cursor_row() const { return cursor_row_; }
+    int cursor_column() const { return cursor_column_; }
+    Host& host() { return host_; }
+
+private:
+    friend class TonePlayer;
+
+    // Collects the host's events into the key buffer and shows a changed screen. Every operation
+    // that polls or waits calls it; it raises BreakKey or ProgramEnd when the user asked for that.
+    void service_host();
+    void collect_events();
+    void present_screen();
+    void require_graphics_mode() const;
+    void put_pixel(int x, int y, std::uint8_t colour) {
+        screen_[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)] = colour;
+    }
+    void draw_character(unsigned char byte);
+    void line_end();
+    void scroll_text_area();
+    void show_fatal_error(const FatalError& error);
+    void show_end_prompt();
+    void sleep_briefly_if_idle();
+
+    Host& host_;
+    std::string module_name_;
+    std::unique_ptr<TonePlayer> tones_;
+
+    Frame screen_{};
+    bool graphics_mode_ = false;
+    bool screen_changed_ = true;
+
+    int cursor_row_ = 1;
+    int cursor_column_ = 1;
+
+    std::deque<std::string> key_buffer_;
+    std::uint64_t key_presses_ = 0;  // every press, also those without a key text
+    bool break_pending_ = false;
+    std::optional<Instant> last_empty_poll_;
+};
+
+}  // namespace console

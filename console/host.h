@@ -1,0 +1,70 @@
+#pragma once
+// The whole platform a program sees: a 640 x 480 indexed frame to show, key presses to collect,
+// a monotonic clock to read and sleep on, the time of day, and a sound source to play.
+// Everything above this interface is portable, deterministic code.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace console {
+
+inline constexpr int screen_width = 640;
+inline constexpr int screen_height = 480;
+
+// Colour numbers 0..15, row by row from the top left pixel.
+using Frame = std::array<std::uint8_t, screen_width * screen_height>;
+
+// Monotonic time since the host started.
+using Instant = std::chrono::nanoseconds;
+
+// One press of a key. `text` is the key text ("" for a key without one, such as Shift alone;
+// one character for an ordinary key; NUL followed by the scan-code character for an extended key).
+struct KeyPress {
+    std::string text;
+    bool is_break = false;  // Ctrl+Break: ends the program at its next console operation
+};
+
+// What happened at the host since the last look.
+struct HostEvents {
+    std::vector<KeyPress> presses;
+    bool close_requested = false;  // the user closed the window
+};
+
+// Played by the host's audio output; implemented by the console's tone queue.
+class ToneSource {
+public:
+    virtual ~ToneSource() = default;
+    // The frequency in hertz that sounds at `when`, 0 for silence. Safe to call from any thread.
+    virtual int frequency_at(Instant when) = 0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Shows the frame. The host may hold it back for at most one display refresh so that it shows
+    // at most one frame per refresh; a held-back frame is shown by a later call of any function here.
+    virtual void present(const Frame& frame) = 0;
+
+    // Hands over every key press (in order) and a close request that arrived since the last call.
+    virtual HostEvents take_events() = 0;
+
+    virtual Instant now() = 0;
+
+    // Sleeps until `deadline` or until an event arrives, whichever comes first.
+    virtual void sleep_until(Instant deadline) = 0;
+
+    // Local time of day in seconds since midnight, with its fraction.
+    virtual double seconds_since_midnight() = 0;
+
+    // From now on the host's audio output plays `source` (silently when there is no audio device).
+    virtual void attach_sound(ToneSource& source) = 0;
+
+    // Gives the display back as the program found it; called once when the program ends.
+    virtual void restore_text_console() = 0;
+};
+
+}  // namespace console
