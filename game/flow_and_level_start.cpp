@@ -1,0 +1,115 @@
+// Start-up, the transfer loop, the level start and the level intro screen.
+
+#include <algorithm>
+
+#include "console/numbers.h"
+#include "game/game.h"
+#include "game/level_reading.h"
+#include "game/tile_codes.h"
+#include "game/screen_layout.h"
+#include "game/sound_switch.h"
+
+namespace game {
+
+Game::Game(console::Console& console) : console_(console) {}
+
+std::int16_t Game::tile(int x, int y) const {
+    if (x < 0 || x >= map_size || y < 0 || y >= map_size) return tile::empty;
+    return level_map_[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+}
+
+bool Game::visited(int x, int y) const {
+    if (x < 0 || x >= map_size || y < 0 || y >= map_size) return false;
+    return visited_map_[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] != 0;
+}
+
+void Game::clear_tile(int x, int y) {
+    if (x < 0 || x >= map_size || y < 0 || y >= map_size) return;
+    level_map_[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = tile::empty;
+}
+
+void Game::run() {
+    start_up();
+    Step next = Step::level_start;
+    for (;;) {
+        switch (next) {
+            case Step::level_start: next = level_start(); break;
+            case Step::play_screen: next = play_screen_build(); break;
+            case Step::tick: next = tick(); break;
+        }
+    }
+}
+
+void Game::start_up() {
+    level_number_ = first_level;
+    sound_switch_ = built_sound_switch;
+
+    console_.clear_screen();
+    console_.set_graphics_mode();
+    console_.flood_fill(1, 1, colour::blue);
+    load_sprites();
+
+    console_.clear_screen();
+    main_menu();
+    lives_ = spare_lives_at_start;
+}
+
+Game::Step Game::level_start() {
+    if (lives_ < 0) game_over_screen();
+    if (level_number_ == victory_level) closing_screen();
+
+    target_ = points_;
+    jump_counter_ = 0;
+    facing_ = Facing::front;
+    energy_ = full_energy;
+    bonus_flag_ = false;
+    for (auto& column : visited_map_) column.fill(0);
+
+    if (!read_level_file()) closing_screen();
+
+    if (level_number_ % 10 == 0) {
+        bonus_flag_ = true;
+        bonus_time_ = bonus_seconds;
+    }
+    level_intro_screen();
+    return Step::play_screen;
+}
+
+bool Game::read_level_file() {
+    const bool bonus = level_number_ % 10 == 0;
+    const LevelRead read = read_level(level_file_name(level_number_), level_map_, !bonus);
+    if (read.empty) return false;
+    if (read.start) {
+        figure_x_ = read.start->x;
+        figure_y_ = read.start->y;
+    }
+    target_ += read.coins;
+    title_ = read.title;
+    return true;
+}
+
+void Game::level_intro_screen() {
+    console_.clear_screen();
+    console_.locate(11, 35);
+    console_.print_text(std::string_view(title_.data(), title_.size()), console::LineEnd::yes);
+    console_.locate(13, 35);
+    console_.print_text("UROVEN", console::LineEnd::no);
+    console_.print_number(level_number_, console::LineEnd::yes);
+    if (bonus_flag_) {
+        console_.locate(14, 33);
+        console_.print_text("BONUSOVE KOLO", console::LineEnd::yes);
+    }
+    level_tune_or_wait();
+}
+
+Game::Step Game::life_lost() {
+    --lives_;
+    return Step::level_start;
+}
+
+Game::Step Game::level_won() {
+    ++level_number_;
+    return Step::level_start;
+}
+
+}  // namespace game
