@@ -106,7 +106,10 @@ private:
     void show_end_prompt();
     void sleep_briefly_if_idle();
 
+    void print_report_text(std::string_view text, LineEnd line_end);
+
     Host& host_;
+    std::string program_name_;
     std::string module_name_;
     std::unique_ptr<TonePlayer> tones_;
 

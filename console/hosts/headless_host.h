@@ -31,7 +31,9 @@ public:
     void break_after(std::chrono::milliseconds delay);
     void close_after(std::chrono::milliseconds delay);
     bool script_pending() const { return !script_.empty(); }
-    // How much virtual time a sleep may pass with an empty script before ScriptEnded is thrown.
+    // How much virtual time may pass with an empty script before a sleep throws ScriptEnded. It
+    // counts from the last delivered event (or the start), so a program that idles in short
+    // sleeps ends as surely as one that waits without a limit.
     void set_idle_limit(std::chrono::milliseconds limit) { idle_limit_ = limit; }
     // Called at the start of every sleep_until, with the virtual time; lets a test observe the
     // program each time it waits (for the game: once per tick pause).
@@ -40,7 +42,8 @@ public:
     // Inspection.
     const Frame& last_frame() const { return last_frame_; }
     std::size_t frames_presented() const { return frames_presented_; }
-    bool text_console_restored() const { return restored_; }
+    bool text_console_restored() const { return restores_ > 0; }
+    int text_console_restores() const { return restores_; }
     ToneSource* sound() const { return sound_; }
 
     // Host.
@@ -50,7 +53,7 @@ public:
     void sleep_until(Instant deadline) override;
     double seconds_since_midnight() override;
     void attach_sound(ToneSource& source) override { sound_ = &source; }
-    void restore_text_console() override { restored_ = true; }
+    void restore_text_console() override { ++restores_; }
 
 private:
     struct ScriptedEvent {
@@ -66,11 +69,13 @@ private:
     std::function<void(Instant)> sleep_observer_;
     Frame last_frame_{};
     std::size_t frames_presented_ = 0;
-    bool restored_ = false;
+    Instant idle_since_{};  // the last delivery; the idle limit counts from here
+    int restores_ = 0;
     ToneSource* sound_ = nullptr;
 };
 
-// Writes a frame as a 640 x 480 RGB PNG file in the console's palette.
+// Writes a frame as a 640 x 480 RGB PNG file in the console's palette; raises std::runtime_error
+// when the file cannot be written.
 void save_png(const Frame& frame, const std::filesystem::path& path);
 
 }  // namespace console

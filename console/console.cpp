@@ -1,0 +1,62 @@
+// The console's construction and its link to the host: collecting key presses into the key buffer
+// and showing a changed screen whenever the program polls or waits.
+#include "console/console.h"
+
+#include <string>
+
+#include "console/tone_player.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::size_t module_name_length = 8;
+
+std::string module_name_for(std::string_view program_name) {
+    std::string name;
+    for (const char character : program_name) {
+        name += (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A') : character;
+    }
+    if (name.size() < module_name_length) name.append(module_name_length - name.size(), ' ');
+    return name;
+}
+
+}  // namespace
+
+Console::Console(Host& host, std::string_view program_name)
+    : host_(host),
+      program_name_(program_name),
+      module_name_(module_name_for(program_name)),
+      tones_(std::make_unique<TonePlayer>(*this)) {}
+
+Console::~Console() = default;
+
+void Console::service_host() {
+    collect_events();
+    present_screen();
+    if (break_pending_) {
+        break_pending_ = false;
+        throw BreakKey{};
+    }
+}
+
+void Console::collect_events() {
+    HostEvents events = host_.take_events();
+    for (KeyPress& press : events.presses) {
+        ++key_presses_;
+        if (press.is_break) {
+            break_pending_ = true;
+        } else if (!press.text.empty() && key_buffer_.size() < key_buffer_capacity) {
+            key_buffer_.push_back(std::move(press.text));
+        }
+    }
+    if (events.close_requested) throw ProgramEnd{0};
+}
+
+void Console::present_screen() {
+    if (!screen_changed_) return;
+    host_.present(screen_);
+    screen_changed_ = false;
+}
+
+}  // namespace console

@@ -1,0 +1,89 @@
+// The keyboard as the program sees it: the key poll, the wait that a key press ends, the clock and
+// the pause. All of them sleep on the host instead of spinning.
+#include <cmath>
+#include <cstdint>
+
+#include "console/console.h"
+
+namespace console {
+
+namespace {
+
+// The PC clock ticks 1193182 / 65536 times a second (about 18.2).
+constexpr double clock_tick_seconds = 65536.0 / 1193182.0;
+
+// An empty poll this soon after another one means the program is polling in a loop.
+constexpr std::chrono::microseconds idle_poll_gap{1000};
+constexpr std::chrono::milliseconds idle_poll_sleep{4};
+
+// How long one sleep of an unlimited wait asks for; an arriving key ends it earlier.
+constexpr std::chrono::hours unlimited_wait_step{24};
+
+std::int64_t wait_ticks(std::int64_t seconds) {
+    const std::int64_t remainder = seconds % 5;
+    return 18 * seconds + seconds / 5 + ((remainder == 3 || remainder == 4) ? 1 : 0);
+}
+
+Instant ticks_duration(std::int64_t ticks) {
+    return Instant(static_cast<Instant::rep>(std::llround(static_cast<double>(ticks) * clock_tick_seconds * 1e9)));
+}
+
+}  // namespace
+
+std::string Console::poll_key() {
+    service_host();
+    if (key_buffer_.empty()) {
+        sleep_briefly_if_idle();
+        if (key_buffer_.empty()) return std::string(key::none);
+    }
+    last_empty_poll_.reset();
+    std::string text = std::move(key_buffer_.front());
+    key_buffer_.pop_front();
+    return text;
+}
+
+// A poll loop with nothing to read would burn a core: the second of two empty polls in quick
+// succession sleeps until a key arrives or a few milliseconds pass, then looks again.
+void Console::sleep_briefly_if_idle() {
+    const Instant now = host_.now();
+    const bool polling_in_a_loop = last_empty_poll_ && now - *last_empty_poll_ < idle_poll_gap;
+    if (polling_in_a_loop) {
+        host_.sleep_until(now + idle_poll_sleep);
+        service_host();
+    }
+    last_empty_poll_ = host_.now();
+}
+
+void Console::wait_or_key(int seconds) {
+    service_host();
+    if (seconds < 0) return;
+    const std::uint64_t presses_before = key_presses_;
+    const Instant start = host_.now();
+    const bool unlimited = seconds == 0;
+    const Instant deadline = unlimited ? start : start + ticks_duration(wait_ticks(seconds));
+    while (key_presses_ == presses_before) {
+        const Instant now = host_.now();
+        if (!unlimited && now >= deadline) return;
+        host_.sleep_until(unlimited ? now + unlimited_wait_step : deadline);
+        service_host();
+    }
+}
+
+float Console::clock_seconds() {
+    // The time of day as the PC clock keeps it: a count of whole ticks since midnight, shown in
+    // hundredths of a second.
+    const double ticks = std::floor(host_.seconds_since_midnight() / clock_tick_seconds);
+    const double hundredths = std::floor(ticks * clock_tick_seconds * 100.0 + 1e-6);
+    return static_cast<float>(hundredths / 100.0);
+}
+
+void Console::pause(std::chrono::milliseconds length) {
+    service_host();
+    const Instant deadline = host_.now() + length;
+    while (host_.now() < deadline) {
+        host_.sleep_until(deadline);
+        service_host();
+    }
+}
+
+}  // namespace console

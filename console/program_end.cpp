@@ -1,0 +1,107 @@
+// The ways a program ends: end_program, the fatal error report, the break key, and the end prompt
+// that follows the last two.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "console/console.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::chrono::milliseconds end_prompt_pause{400};
+
+// Four hexadecimal digits for the source file, four for the line: the same statement always gives
+// the same location, wherever the sources were built.
+std::string error_location(const std::source_location& where) {
+    std::string_view file = where.file_name();
+    if (const auto slash = file.find_last_of("/\\"); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char character : file) {
+        hash ^= static_cast<unsigned char>(character);
+        hash *= 16777619u;
+    }
+    const unsigned segment = (hash ^ (hash >> 16)) & 0xFFFFu;
+    const unsigned offset = static_cast<unsigned>(where.line()) & 0xFFFFu;
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X:%04X", segment, offset);
+    return text;
+}
+
+// Gives the display back exactly once, however run() is left.
+class TextConsoleRestorer {
+public:
+    explicit TextConsoleRestorer(Host& host) : host_(host) {}
+    ~TextConsoleRestorer() { host_.restore_text_console(); }
+    TextConsoleRestorer(const TextConsoleRestorer&) = delete;
+    TextConsoleRestorer& operator=(const TextConsoleRestorer&) = delete;
+
+private:
+    Host& host_;
+};
+
+}  // namespace
+
+void Console::end_program() {
+    present_screen();
+    throw ProgramEnd{0};
+}
+
+int Console::run(const std::function<void()>& program) {
+    const TextConsoleRestorer restorer(host_);
+    try {
+        program();
+        present_screen();
+        return 0;
+    } catch (const ProgramEnd& end) {
+        present_screen();
+        return end.exit_status;
+    } catch (const FatalError& error) {
+        show_fatal_error(error);
+    } catch (const BreakKey&) {
+        key_buffer_.clear();
+        print_report_text("*Break*", LineEnd::no);
+    }
+    show_end_prompt();
+    return 1;
+}
+
+void Console::show_fatal_error(const FatalError& error) {
+    const std::string report =
+        std::string(error.what()) + " in module " + module_name_ + " at address " + error_location(error.where());
+    std::cerr << program_name_ << ": " << report << '\n' << std::flush;
+    print_report_text("", LineEnd::yes);
+    print_report_text(report, LineEnd::yes);
+}
+
+// Prints one part of the report or of the end prompt. The report must reach the user even when
+// the screen cannot show it (standard error has it), so a failure here is not raised again.
+void Console::print_report_text(std::string_view text, LineEnd line_end) {
+    try {
+        print_text(text, line_end);
+    } catch (const FatalError&) {
+    }
+}
+
+void Console::show_end_prompt() {
+    try {
+        print_report_text("", LineEnd::yes);
+        print_report_text("Hit any key to return to system", LineEnd::no);
+        pause(end_prompt_pause);
+        key_buffer_.clear();
+        while (key_buffer_.empty()) {
+            host_.sleep_until(host_.now() + std::chrono::hours(24));
+            service_host();
+        }
+        key_buffer_.pop_front();
+        print_report_text("", LineEnd::yes);
+        present_screen();
+    } catch (const ProgramEnd&) {
+        // The window was closed at the prompt: the program ends without the key.
+    } catch (const BreakKey&) {
+        // The break key at the prompt ends it like any other key.
+    }
+}
+
+}  // namespace console
