@@ -4,6 +4,7 @@
 // the matching fatal error.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -20,14 +21,18 @@ public:
     BinaryFile& operator=(const BinaryFile&) = delete;
     ~BinaryFile();  // closes the file if it is still open
 
-    // Value is std::int16_t, float or Text16.
+    // Value is std::int16_t, float or Text16. The bytes that the file holds at the position come
+    // first, the rest of the value is zero bytes; the position advances by the bytes read.
     template <typename Value>
     Value read_value();
 
+    // Writes every byte of the value at the position and advances it; raises "Disk full" when the
+    // file system takes fewer bytes.
     void write_value(std::int16_t value);
     void write_value(float value);
     void write_value(const Text16& value);
 
+    // Releases the file; reading or writing afterwards raises "Bad file name or number".
     void close_file();
 
 private:

@@ -2,12 +2,44 @@
 // Fatal errors and the other ways a program ends. No console operation returns an error: it raises
 // one of these, and Console::run turns it into the report, the end prompt and an exit status.
 
+#include <cstdint>
 #include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace console {
+
+// Where an error was raised. clang 14 with libstdc++ has no std::source_location; there the
+// compiler's builtins give the same facts through the same member functions.
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+class SourceLocation {
+public:
+    static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                            const char* function = __builtin_FUNCTION(),
+                                            std::uint_least32_t line = __builtin_LINE(),
+                                            std::uint_least32_t column = __builtin_COLUMN()) noexcept {
+        SourceLocation where;
+        where.file_ = file;
+        where.function_ = function;
+        where.line_ = line;
+        where.column_ = column;
+        return where;
+    }
+    constexpr const char* file_name() const noexcept { return file_; }
+    constexpr const char* function_name() const noexcept { return function_; }
+    constexpr std::uint_least32_t line() const noexcept { return line_; }
+    constexpr std::uint_least32_t column() const noexcept { return column_; }
+
+private:
+    const char* file_ = "";
+    const char* function_ = "";
+    std::uint_least32_t line_ = 0;
+    std::uint_least32_t column_ = 0;
+};
+#endif
 
 namespace message {
 inline constexpr std::string_view illegal_function_call = "Illegal function call";
@@ -26,16 +58,16 @@ inline constexpr std::string_view disk_full = "Disk full";
 // A failure that ends the program through the fatal error report.
 class FatalError : public std::runtime_error {
 public:
-    FatalError(std::string_view message, std::source_location where)
+    FatalError(std::string_view message, SourceLocation where)
         : std::runtime_error(std::string(message)), where_(where) {}
-    const std::source_location& where() const { return where_; }
+    const SourceLocation& where() const { return where_; }
 
 private:
-    std::source_location where_;
+    SourceLocation where_;
 };
 
 [[noreturn]] inline void raise(std::string_view message,
-                               std::source_location where = std::source_location::current()) {
+                               SourceLocation where = SourceLocation::current()) {
     throw FatalError(message, where);
 }
 

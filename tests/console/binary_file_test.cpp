@@ -1,0 +1,240 @@
+#include "console/binary_file.h"
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/errors.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// Each test works in a fresh directory of its own.
+class BinaryFileTest : public ::testing::Test {
+protected:
+    BinaryFileTest() : old_directory_(fs::current_path()) {
+        std::string pattern = (fs::temp_directory_path() / "binary_file_test_XXXXXX").string();
+        directory_ = ::mkdtemp(pattern.data());
+        fs::current_path(directory_);
+    }
+    ~BinaryFileTest() override {
+        fs::current_path(old_directory_);
+        std::error_code ignored;
+        fs::permissions(directory_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(directory_, ignored);
+    }
+
+    static void write_file(const fs::path& name, const Bytes& bytes) {
+        std::ofstream out(name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    static Bytes file_bytes(const fs::path& name) {
+        std::ifstream in(name, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    fs::path old_directory_;
+    fs::path directory_;
+};
+
+// Runs `operation` and returns the message of the fatal error it raised ("" when none).
+template <typename Operation>
+std::string raised_message(Operation operation) {
+    try {
+        operation();
+    } catch (const console::FatalError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+// Takes away the right to ignore file permissions for as long as it lives, so that permission
+// tests mean the same when the tests run as root. A process without that right loses nothing.
+class PermissionsEnforced {
+public:
+    PermissionsEnforced() {
+        if (capabilities(SYS_capget)) {
+            saved_effective_ = data_[0].effective;
+            data_[0].effective &= ~(bit(CAP_DAC_OVERRIDE) | bit(CAP_DAC_READ_SEARCH) | bit(CAP_FOWNER));
+            capabilities(SYS_capset);
+        }
+    }
+    ~PermissionsEnforced() {
+        data_[0].effective = saved_effective_;
+        capabilities(SYS_capset);
+    }
+    PermissionsEnforced(const PermissionsEnforced&) = delete;
+    PermissionsEnforced& operator=(const PermissionsEnforced&) = delete;
+
+private:
+    static std::uint32_t bit(int capability) { return std::uint32_t{1} << capability; }
+    bool capabilities(long call) {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        return ::syscall(call, &header_, data_) == 0;
+    }
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct data_[2]{};
+    std::uint32_t saved_effective_ = 0;
+};
+
+TEST_F(BinaryFileTest, OpeningAMissingFileCreatesItEmptyAndItReadsAsZero) {
+    ::umask(022);
+    console::BinaryFile file = console::open_binary("new.bin");
+    EXPECT_EQ(file.read_value<float>(), 0.0f);
+    EXPECT_EQ(file.read_value<std::int16_t>(), 0);
+    EXPECT_EQ(file.read_value<console::Text16>(), console::Text16{});
+    file.close_file();
+    ASSERT_TRUE(fs::exists("new.bin"));
+    EXPECT_EQ(fs::file_size("new.bin"), 0u);
+    EXPECT_EQ(fs::status("new.bin").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(BinaryFileTest, ReadingPastTheEndFillsWithZerosAndAdvancesByTheBytesRead) {
+    write_file("short.bin", {0x11, 0x22, 0x01, 0x02, 0x03});
+    console::BinaryFile file = console::open_binary("short.bin");
+    EXPECT_EQ(file.read_value<std::int16_t>(), 0x2211);
+    // Three bytes are there; the fourth, the high byte, is zero.
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(file.read_value<float>()), 0x00030201u);
+    EXPECT_EQ(file.read_value<std::int16_t>(), 0);
+    // The position stands at the end (5), not at 7 or 8: the next write lands right there.
+    file.write_value(std::int16_t{0x4433});
+    file.close_file();
+    EXPECT_EQ(file_bytes("short.bin"), (Bytes{0x11, 0x22, 0x01, 0x02, 0x03, 0x33, 0x44}));
+}
+
+TEST_F(BinaryFileTest, WritingNeverShortensTheFile) {
+    Bytes old(100);
+    for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<std::uint8_t>(i + 1);
+    write_file("long.bin", old);
+    console::BinaryFile file = console::open_binary("long.bin");
+    file.write_value(48.0f);
+    file.write_value(48.0f);
+    file.close_file();
+    Bytes expected = old;
+    const Bytes header = {0x00, 0x00, 0x40, 0x42, 0x00, 0x00, 0x40, 0x42};
+    std::copy(header.begin(), header.end(), expected.begin());
+    EXPECT_EQ(file_bytes("long.bin"), expected);
+}
+
+struct LayoutCase {
+    const char* what;
+    void (*write)(console::BinaryFile&);
+    bool (*read_matches)(console::BinaryFile&);
+    Bytes bytes;
+};
+
+console::Text16 sample_title() {
+    console::Text16 title;
+    std::memcpy(title.data(), "UROVEN JEDNA  \xDB\x01", 16);
+    return title;
+}
+
+const LayoutCase layout_cases[] = {
+    {"int16 positive", [](console::BinaryFile& f) { f.write_value(std::int16_t{0x1234}); },
+     [](console::BinaryFile& f) { return f.read_value<std::int16_t>() == 0x1234; }, {0x34, 0x12}},
+    {"int16 negative", [](console::BinaryFile& f) { f.write_value(std::int16_t{-2}); },
+     [](console::BinaryFile& f) { return f.read_value<std::int16_t>() == -2; }, {0xFE, 0xFF}},
+    {"int16 lowest", [](console::BinaryFile& f) { f.write_value(std::int16_t{-32768}); },
+     [](console::BinaryFile& f) { return f.read_value<std::int16_t>() == -32768; }, {0x00, 0x80}},
+    {"real 48", [](console::BinaryFile& f) { f.write_value(48.0f); },
+     [](console::BinaryFile& f) { return f.read_value<float>() == 48.0f; }, {0x00, 0x00, 0x40, 0x42}},
+    {"real -1.5", [](console::BinaryFile& f) { f.write_value(-1.5f); },
+     [](console::BinaryFile& f) { return f.read_value<float>() == -1.5f; }, {0x00, 0x00, 0xC0, 0xBF}},
+    {"real 9", [](console::BinaryFile& f) { f.write_value(9.0f); },
+     [](console::BinaryFile& f) { return f.read_value<float>() == 9.0f; }, {0x00, 0x00, 0x10, 0x41}},
+    {"text", [](console::BinaryFile& f) { f.write_value(sample_title()); },
+     [](console::BinaryFile& f) { return f.read_value<console::Text16>() == sample_title(); },
+     {'U', 'R', 'O', 'V', 'E', 'N', ' ', 'J', 'E', 'D', 'N', 'A', ' ', ' ', 0xDB, 0x01}},
+};
+
+TEST_F(BinaryFileTest, ValuesAreStoredLittleEndianByteForByte) {
+    for (const LayoutCase& c : layout_cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("value.bin");
+        {
+            console::BinaryFile file = console::open_binary("value.bin");
+            c.write(file);
+        }
+        EXPECT_EQ(file_bytes("value.bin"), c.bytes);
+
+        write_file("fixture.bin", c.bytes);
+        console::BinaryFile file = console::open_binary("fixture.bin");
+        EXPECT_TRUE(c.read_matches(file));
+    }
+}
+
+TEST_F(BinaryFileTest, AReadOnlyFileIsOpenedForReadingAndRefusesWrites) {
+    write_file("locked.bin", {0x05, 0x00});
+    fs::permissions("locked.bin", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    PermissionsEnforced enforced;
+    console::BinaryFile file = console::open_binary("locked.bin");
+    EXPECT_EQ(file.read_value<std::int16_t>(), 5);
+    EXPECT_EQ(raised_message([&] { file.write_value(std::int16_t{1}); }), console::message::path_file_access_error);
+    file.close_file();
+    EXPECT_EQ(file_bytes("locked.bin"), (Bytes{0x05, 0x00}));
+}
+
+TEST_F(BinaryFileTest, OpenFailuresRaiseTheirMessages) {
+    fs::create_directory("folder");
+    write_file("plain", {});
+    write_file("unreadable.bin", {});
+    fs::permissions("unreadable.bin", fs::perms::none);
+    fs::create_directory("closed_folder");
+    fs::permissions("closed_folder", fs::perms::owner_read | fs::perms::owner_exec);
+    PermissionsEnforced enforced;
+
+    struct Case {
+        std::string name;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {"", console::message::bad_file_name_or_number},
+        {std::string("bad\0name.ur", 11), console::message::bad_file_name},
+        {std::string(300, 'x'), console::message::bad_file_name},
+        {"missing_folder/uroven1.ur", console::message::path_not_found},
+        {"plain/uroven1.ur", console::message::path_not_found},
+        {"folder", console::message::path_file_access_error},
+        {".", console::message::path_file_access_error},
+        {"unreadable.bin", console::message::permission_denied},
+        {"closed_folder/new.obr", console::message::permission_denied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(raised_message([&] { console::open_binary(c.name); }), c.message);
+    }
+    EXPECT_FALSE(fs::exists("closed_folder/new.obr"));
+}
+
+TEST_F(BinaryFileTest, AWriteThatTheDeviceCannotTakeIsDiskFull) {
+    console::BinaryFile file = console::open_binary("/dev/full");
+    EXPECT_EQ(raised_message([&] { file.write_value(1.0f); }), console::message::disk_full);
+}
+
+TEST_F(BinaryFileTest, AClosedOrMovedFromFileRaisesBadFileNumber) {
+    console::BinaryFile file = console::open_binary("moved.bin");
+    console::BinaryFile moved = std::move(file);
+    moved.write_value(std::int16_t{7});
+    EXPECT_EQ(raised_message([&] { file.write_value(std::int16_t{1}); }), console::message::bad_file_name_or_number);
+    moved.close_file();
+    moved.close_file();  // a second close does nothing
+    EXPECT_EQ(raised_message([&] { moved.read_value<float>(); }), console::message::bad_file_name_or_number);
+    EXPECT_EQ(file_bytes("moved.bin"), (Bytes{0x07, 0x00}));
+}
+
+}  // namespace
