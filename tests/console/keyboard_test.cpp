@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/hosts/headless_host.h"
+
+namespace console {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double clock_tick_seconds = 65536.0 / 1193182.0;
+
+struct KeyboardTest : ::testing::Test {
+    HeadlessHost host;
+    Console console{host, "kvaplin"};
+
+    std::vector<std::string> poll_all() {
+        std::vector<std::string> keys;
+        for (std::string key = console.poll_key(); !key.empty(); key = console.poll_key()) keys.push_back(key);
+        return keys;
+    }
+    double elapsed_seconds() { return std::chrono::duration<double>(host.now()).count(); }
+};
+
+TEST_F(KeyboardTest, PollReturnsKeysInOrderThenNothing) {
+    EXPECT_EQ(console.poll_key(), "");
+    EXPECT_EQ(host.now(), 0ms);  // an empty poll returns at once
+    host.press_at(0ms, std::string(key::right));
+    host.press_at(0ms, std::string(key::right));
+    host.press_at(0ms, std::string(key::enter));
+    EXPECT_EQ(console.poll_key(), key::right);
+    EXPECT_EQ(console.poll_key(), key::right);
+    EXPECT_EQ(console.poll_key(), key::enter);
+    EXPECT_EQ(console.poll_key(), "");
+}
+
+TEST_F(KeyboardTest, KeyBufferDropsPressesWhenFull) {
+    for (int index = 0; index < 20; ++index) host.press_at(0ms, std::string(1, static_cast<char>('a' + index)));
+    const std::vector<std::string> keys = poll_all();
+    ASSERT_EQ(keys.size(), key_buffer_capacity);
+    EXPECT_EQ(keys.front(), "a");
+    EXPECT_EQ(keys.back(), std::string(1, static_cast<char>('a' + key_buffer_capacity - 1)));
+}
+
+TEST_F(KeyboardTest, IdlePollLoopSleepsInsteadOfSpinning) {
+    for (int poll = 0; poll < 100; ++poll) EXPECT_EQ(console.poll_key(), "");
+    // The first empty poll returns at once, each one after it sleeps a few milliseconds.
+    EXPECT_GE(host.now(), 99 * 3ms);
+    EXPECT_LE(host.now(), 99 * 10ms);
+}
+
+TEST_F(KeyboardTest, IdlePollLoopSeesAKeyAsSoonAsItComes) {
+    host.press_at(50ms, "a");
+    std::string key;
+    while (key.empty()) key = console.poll_key();
+    EXPECT_EQ(key, "a");
+    EXPECT_EQ(host.now(), 50ms);
+}
+
+TEST_F(KeyboardTest, PollsSpacedApartDoNotSleep) {
+    for (int poll = 0; poll < 10; ++poll) {
+        EXPECT_EQ(console.poll_key(), "");
+        console.pause(60ms);
+    }
+    EXPECT_EQ(host.now(), 600ms);
+}
+
+TEST_F(KeyboardTest, WaitLastsItsClockTicks) {
+    const struct {
+        int seconds;
+        int ticks;
+    } cases[] = {{1, 18}, {2, 36}, {3, 55}, {4, 73}, {5, 91}, {8, 146}, {9, 164}, {10, 182}};
+    for (const auto& c : cases) {
+        const double start = elapsed_seconds();
+        console.wait_or_key(c.seconds);
+        EXPECT_NEAR(elapsed_seconds() - start, c.ticks * clock_tick_seconds, 1e-6) << c.seconds;
+    }
+}
+
+TEST_F(KeyboardTest, WaitEndsAtAKeyPressAndLeavesTheKeyForThePoll) {
+    host.press_at(300ms, "a");
+    console.wait_or_key(1);
+    EXPECT_EQ(host.now(), 300ms);
+    EXPECT_EQ(poll_all(), std::vector<std::string>{"a"});
+}
+
+TEST_F(KeyboardTest, WaitWithoutLimitEndsOnlyAtAKeyPress) {
+    host.press_at(1h, std::string(key::up));
+    console.wait_or_key(0);
+    EXPECT_EQ(host.now(), 1h);
+    EXPECT_EQ(console.poll_key(), key::up);
+
+    host.set_idle_limit(10min);
+    EXPECT_THROW(console.wait_or_key(0), HeadlessHost::ScriptEnded);
+}
+
+TEST_F(KeyboardTest, KeysPressedBeforeTheWaitDoNotEndIt) {
+    host.press_at(0ms, "b");  // pressed, not yet collected, when the wait begins
+    console.wait_or_key(1);
+    EXPECT_NEAR(elapsed_seconds(), 18 * clock_tick_seconds, 1e-6);
+    EXPECT_EQ(poll_all(), std::vector<std::string>{"b"});
+}
+
+TEST_F(KeyboardTest, KeyEndingAWaitQueuesBehindBufferedKeys) {
+    host.press_at(0ms, "1");
+    console.pause(10ms);
+    host.press_at(200ms, "2");
+    console.wait_or_key(1);
+    EXPECT_EQ(host.now(), 200ms);
+    EXPECT_EQ(poll_all(), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST_F(KeyboardTest, KeyWithoutTextEndsAWaitAndLeavesTheBufferAlone) {
+    host.press_at(0ms, "q");
+    console.pause(1ms);
+    host.press_at(200ms, "");  // Shift alone
+    console.wait_or_key(0);
+    EXPECT_EQ(host.now(), 200ms);
+    EXPECT_EQ(poll_all(), std::vector<std::string>{"q"});
+}
+
+TEST_F(KeyboardTest, PauseSleepsItsLengthAndKeepsCollectingKeys) {
+    host.press_at(20ms, "a");
+    host.press_at(40ms, "b");
+    console.pause(60ms);
+    EXPECT_EQ(host.now(), 60ms);
+    EXPECT_EQ(poll_all(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(Clock, StepsInWholeClockTicksShownInHundredths) {
+    HeadlessHost host(0.0);
+    host.set_idle_limit(2h);
+    Console console(host, "kvaplin");
+    const struct {
+        std::chrono::milliseconds at;
+        float seconds;
+    } cases[] = {
+        {0ms, 0.0f},
+        {54ms, 0.0f},     // still the first tick
+        {55ms, 0.05f},    // tick 1 begins at 54.9 ms
+        {110ms, 0.10f},   // tick 2 at 109.9 ms
+        {1000ms, 0.98f},  // tick 18 at 988.7 ms
+        {3600s, 3599.97f},
+    };
+    for (const auto& c : cases) {
+        host.sleep_until(c.at);
+        EXPECT_FLOAT_EQ(console.clock_seconds(), c.seconds) << c.at.count();
+    }
+}
+
+TEST(Clock, StartsFromTheTimeOfDay) {
+    HeadlessHost host(12 * 3600.0 + 30 * 60 + 15.5);
+    Console console(host, "kvaplin");
+    const float seconds = console.clock_seconds();
+    EXPECT_LE(seconds, 45015.5f);
+    EXPECT_GT(seconds, 45015.5f - 0.06f);
+}
+
+TEST(BreakAndClose, EndTheProgramAtItsNextConsoleOperation) {
+    HeadlessHost host;
+    Console console(host, "kvaplin");
+    host.break_after(100ms);
+    EXPECT_THROW(console.pause(1s), BreakKey);
+    EXPECT_EQ(host.now(), 100ms);
+    EXPECT_EQ(console.poll_key(), "");  // the break was taken once
+
+    host.close_after(100ms);
+    try {
+        console.wait_or_key(0);
+        FAIL() << "the wait went on after the window closed";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.exit_status, 0);
+    }
+}
+
+TEST(Presenting, AChangedScreenIsShownWhenTheProgramPollsOrWaits) {
+    HeadlessHost host;
+    Console console(host, "kvaplin");
+    console.poll_key();
+    EXPECT_EQ(host.frames_presented(), 1u);
+    console.poll_key();
+    console.pause(10ms);
+    EXPECT_EQ(host.frames_presented(), 1u);  // nothing drawn since: nothing more to show
+}
+
+}  // namespace
+}  // namespace console
