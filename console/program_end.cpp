@@ -14,7 +14,7 @@ constexpr std::chrono::milliseconds end_prompt_pause{400};
 
 // Four hexadecimal digits for the source file, four for the line: the same statement always gives
 // the same location, wherever the sources were built.
-std::string error_location(const std::source_location& where) {
+std::string error_location(const SourceLocation& where) {
     std::string_view file = where.file_name();
     if (const auto slash = file.find_last_of("/\\"); slash != std::string_view::npos) file.remove_prefix(slash + 1);
     std::uint32_t hash = 2166136261u;  // FNV-1a
