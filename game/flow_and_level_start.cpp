@@ -4,7 +4,7 @@
 
 #include "console/numbers.h"
 #include "game/game.h"
-#include "game/level_reading.h"
+#include "formats/level_file.h"
 #include "game/tile_codes.h"
 #include "game/screen_layout.h"
 #include "game/sound_switch.h"
@@ -67,7 +67,7 @@ Game::Step Game::level_start() {
 
     if (!read_level_file()) closing_screen();
 
-    if (level_number_ % 10 == 0) {
+    if (formats::is_bonus_level(level_number_)) {
         bonus_flag_ = true;
         bonus_time_ = bonus_seconds;
     }
@@ -76,15 +76,14 @@ Game::Step Game::level_start() {
 }
 
 bool Game::read_level_file() {
-    const bool bonus = level_number_ % 10 == 0;
-    const LevelRead read = read_level(level_file_name(level_number_), level_map_, !bonus);
-    if (read.empty) return false;
-    if (read.start) {
-        figure_x_ = read.start->x;
-        figure_y_ = read.start->y;
+    const formats::GameLevel level = formats::read_game_level(level_number_, level_map_);
+    if (level.empty) return false;
+    if (level.start) {
+        figure_x_ = level.start->x;
+        figure_y_ = level.start->y;
     }
-    target_ += read.coins;
-    title_ = read.title;
+    target_ += level.coins;
+    title_ = level.title;
     return true;
 }
 

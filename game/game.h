@@ -11,12 +11,13 @@
 #include "console/binary_file.h"
 #include "console/console.h"
 #include "console/sprite_block.h"
+#include "formats/level_file.h"
 
 namespace game {
 
 // The level map and the visited map: 51 x 51 cells, indexed [x][y], x the column, y the row.
-inline constexpr int map_size = 51;
-using CellMap = std::array<std::array<std::int16_t, map_size>, map_size>;
+inline constexpr int map_size = formats::level_map_size;
+using CellMap = formats::LevelMap;
 
 // The part of the map that the window shows and marks: columns and rows 0 to 47.
 inline constexpr int last_shown_index = 47;

@@ -7,7 +7,7 @@
 
 #include "console/numbers.h"
 #include "game/game.h"
-#include "game/picture_reading.h"
+#include "formats/picture_file.h"
 
 namespace game {
 
@@ -42,25 +42,24 @@ inline constexpr std::array<SpriteRow, 11> sprite_rows{{
 
 void Game::load_sprites() {
     for (const SpriteRow& row : sprite_rows) {
-        const Picture picture = read_picture(row.file_name);
-        for (int x = 0; x < picture.columns; ++x) {
-            for (int y = 0; y < picture.rows; ++y) {
-                const int colour = picture.pixel(x, y);
-                if (row.magnification == 1) {
-                    console_.set_pixel(x, y, colour);
-                    continue;
-                }
-                const int m = row.magnification;
-                // The mirrored figure lands one picture column further right than a plain
-                // reflection would: source column x goes to 2 * (width + 1) - 2x.
-                const int left = row.mirrored
-                                     ? console::round_to_integer(m * (static_cast<double>(picture.width) + 1) - m * x)
-                                     : m * x;
-                const int top = m * y;
-                console_.fill_box(left, top, left + m - 1, top + m - 1, colour);
+        console::BinaryFile file = console::open_binary(row.file_name);
+        const formats::PictureHeader header =
+            formats::read_picture_header(file, formats::picture_buffer_max_index);
+        const int m = row.magnification;
+        // The mirrored figure lands one picture column further right than a plain reflection
+        // would: source column x goes to 2 * (width + 1) - 2x.
+        const double mirror_right = m * (static_cast<double>(header.width()) + 1);
+        formats::read_picture_pixels(file, header, [&](int x, int y, std::int16_t colour) {
+            if (m == 1) {
+                console_.set_pixel(x, y, colour);
+                return;
             }
-        }
+            const int left = row.mirrored ? console::round_to_integer(mirror_right - m * x) : m * x;
+            const int top = m * y;
+            console_.fill_box(left, top, left + m - 1, top + m - 1, colour);
+        });
         sprites_.*row.block = console_.capture_block(0, 0, row.capture_size - 1, row.capture_size - 1);
+        file.close_file();
     }
 }
 

@@ -1,0 +1,134 @@
+#pragma once
+// Runs the real game on the headless host in a fresh working directory, with level and picture
+// files that a test writes from small text drawings.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/hosts/headless_host.h"
+#include "game/game.h"
+
+namespace game_test {
+
+using namespace std::chrono_literals;
+using console::Instant;
+
+// A fresh temporary directory that is the working directory while the object lives.
+class WorkDirectory {
+public:
+    WorkDirectory();
+    ~WorkDirectory();
+    WorkDirectory(const WorkDirectory&) = delete;
+    WorkDirectory& operator=(const WorkDirectory&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path path_;
+};
+
+// A level drawn as text, one string per row (y), one character per column (x), starting at cell
+// (0, 0):  '.' empty  '#' wall  'S' start  'D' door  'o' coin  'F' fire  'T' trampoline
+// 'M' medkit  '9' code 9 (no picture). Written as the level editor writes it: 49 x 49 cells.
+void write_level(int level_number, const std::vector<std::string>& rows, std::string_view title = "TEST LEVEL      ");
+// A file that holds only a header with the given size (for empty levels and odd headers).
+void write_raw_file(const std::string& name, const std::vector<std::uint8_t>& bytes);
+
+// A picture file with the header values width and height (highest indices) and a colour per pixel.
+void write_picture(const std::string& name, int width, int height, const std::function<int(int x, int y)>& colour);
+
+// Colours of the plain picture set that write_plain_pictures() writes: every tile a full 10 x 10
+// picture of one colour, the figures and the life icon full 25 x 25 pictures.
+namespace plain {
+inline constexpr int wall = 6;
+inline constexpr int door = 3;
+inline constexpr int coin = 14;
+inline constexpr int fire = 4;
+inline constexpr int trampoline = 5;
+inline constexpr int pressed_trampoline = 13;
+inline constexpr int medkit = 15;
+inline constexpr int figure_front = 9;
+inline constexpr int figure_right = 11;
+inline constexpr int figure_left_edge = 2;  // column 0 of man1.obr
+inline constexpr int life_icon = 7;
+}  // namespace plain
+void write_plain_pictures();
+
+// Levels that are won 8 ticks after they start: the figure hovers over the door and falls onto it.
+void write_quick_levels(int first, int last);
+
+// The colour a sprite block shows at its pixel (x, y).
+int block_pixel(const console::SpriteBlock& block, int x, int y);
+
+// What a test records of the game each time it pauses at the end of a tick.
+struct TickSample {
+    int x = 0;
+    int y = 0;
+    int jump_counter = 0;
+    int energy = 0;
+    int points = 0;
+    int lives = 0;
+    int level = 0;
+    game::Facing facing = game::Facing::front;
+    int facing_timer = 0;
+    int figure_colour = 0;  // the screen in the middle of the figure's cell
+    bool operator==(const TickSample&) const = default;
+};
+
+// Thrown from the sleep observer to end a scenario after the ticks it needed.
+struct ScenarioDone {};
+
+// One run of the game. The script starts it by choosing "Hrat KVAPLIN" with Enter at 100 ms and
+// ends the level intro with the first tick's key at 500 ms; from then on tick k starts at
+// first_tick + (k - 1) * 60 ms, and key_for_tick(k, ...) delivers a key that tick k reads
+// (tick k - 1 must not have read a key, or its key flush drops it).
+class GameSession {
+public:
+    static constexpr Instant menu_enter_time = 100ms;
+    static constexpr Instant first_tick = 500ms;
+
+    GameSession();
+
+    // Enter on the menu, then `first_key` ("" for a press without a key text) ends the intro.
+    void start_play(std::string first_key = "");
+    void key_for_tick(int tick, std::string text);
+    Instant tick_start(int tick) const;
+
+    // Records one sample per tick from the first tick on; ends the run after `ticks` ticks (0: runs
+    // on). Only for play without other waits: after a level start the ticks start elsewhere.
+    void record_ticks(int ticks);
+    const std::vector<TickSample>& samples() const { return samples_; }
+    const TickSample& at_tick(int tick) const { return samples_.at(static_cast<std::size_t>(tick - 1)); }
+
+    // Calls `observer` at every pause of the game (ticks, waits).
+    void on_pause(std::function<void(Instant)> observer);
+
+    enum class Ending { program_ended, script_ended, scenario_done };
+    Ending run();
+
+    TickSample sample() const;
+    int pixel(int x, int y) const;  // of the last presented frame
+
+    console::HeadlessHost host;
+    console::Console console{host, "kvaplin"};
+    game::Game game{console};
+
+private:
+    std::vector<TickSample> samples_;
+};
+
+}  // namespace game_test
+
+namespace game_test {
+
+// True when the character cells from (row, column) on show `text` exactly as the console prints
+// it (white glyphs on black cells), whatever surrounds them.
+bool shows_text(const console::Frame& screen, int row, int column, std::string_view text);
+
+}  // namespace game_test
