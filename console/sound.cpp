@@ -1,10 +1,11 @@
-// Placeholder until the tone queue is written: tones and tunes are accepted and not played.
+// The console's tone and tune operations, played by its tone player.
 #include "console/console.h"
 #include "console/tone_player.h"
 
 namespace console {
 
-void Console::play_tone(int, float) {}
-void Console::play_tune(std::string_view) {}
+void Console::play_tone(int frequency, float duration) { tones_->play_tone(frequency, duration); }
+
+void Console::play_tune(std::string_view tune) { tones_->play_tune(tune); }
 
 }  // namespace console
