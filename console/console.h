@@ -96,12 +96,17 @@ private:
     void collect_events();
     void present_screen();
     void require_graphics_mode() const;
+    // The colour number that a colour argument draws: -1 is the foreground colour, any other value
+    // counts by its low 8 bits, and values above 15 draw 15.
+    static std::uint8_t colour_number(int colour);
     void put_pixel(int x, int y, std::uint8_t colour) {
         screen_[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)] = colour;
     }
     void draw_character(unsigned char byte);
     void line_end();
     void scroll_text_area();
+    void clear_text_rows(int first_row, int last_row);
+    void beep();
     void show_fatal_error(const FatalError& error);
     void show_end_prompt();
     void sleep_briefly_if_idle();
