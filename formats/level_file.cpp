@@ -1,0 +1,79 @@
+#include "formats/level_file.h"
+
+#include "console/numbers.h"
+#include "formats/grid_extent.h"
+
+namespace formats {
+
+namespace {
+
+constexpr std::int16_t start_code = 2;
+constexpr std::int16_t coin_code = 4;
+constexpr float editor_highest_index = editor_level_size - 1;
+
+}  // namespace
+
+std::string level_file_name(std::string_view number_text) {
+    std::string name = "uroven";
+    name += number_text;
+    name += ".ur";
+    return name;
+}
+
+std::string level_file_name(int level_number) {
+    return level_file_name(console::trim_spaces(console::format_number(level_number)));
+}
+
+bool is_bonus_level(int level_number) { return level_number % 10 == 0; }
+
+GameLevel read_game_level(console::BinaryFile& file, int level_number, LevelMap& level_map) {
+    GameLevel level;
+    const float width = file.read_value<float>();
+    const float height = file.read_value<float>();
+    if (width == 0.0f && height == 0.0f) {
+        level.empty = true;
+        return level;
+    }
+    const int columns = index_count(width, level_map_size - 1);
+    const int rows = index_count(height, level_map_size - 1);
+    const bool count_coins = !is_bonus_level(level_number);
+    for (int x = 0; x < columns; ++x) {
+        for (int y = 0; y < rows; ++y) {
+            const std::int16_t code = file.read_value<std::int16_t>();
+            level_map[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = code;
+            if (code == start_code) level.start = Cell{x, y};
+            if (code == coin_code && count_coins) ++level.coins;
+        }
+    }
+    level.title = file.read_value<console::Text16>();
+    return level;
+}
+
+GameLevel read_game_level(int level_number, LevelMap& level_map) {
+    console::BinaryFile file = console::open_binary(level_file_name(level_number));
+    const GameLevel level = read_game_level(file, level_number, level_map);
+    file.close_file();
+    return level;
+}
+
+EditorLevel read_editor_level(console::BinaryFile& file) {
+    EditorLevel level;
+    file.read_value<float>();  // the header does not change what the editor reads
+    file.read_value<float>();
+    for (auto& column : level.cells) {
+        for (std::int16_t& cell : column) cell = file.read_value<std::int16_t>();
+    }
+    level.title = file.read_value<console::Text16>();
+    return level;
+}
+
+void write_editor_level(console::BinaryFile& file, const EditorLevel& level) {
+    file.write_value(editor_highest_index);
+    file.write_value(editor_highest_index);
+    for (const auto& column : level.cells) {
+        for (const std::int16_t cell : column) file.write_value(cell);
+    }
+    file.write_value(level.title);
+}
+
+}  // namespace formats
