@@ -111,7 +111,7 @@ TEST_F(ProgramEndTest, ReportAtTheFootOfTheTextAreaScrollsLikeText) {
 }
 
 TEST_F(ProgramEndTest, TheLocationNamesTheFailingStatement) {
-    const auto address = [this](int repeat) {
+    const auto address = [](int repeat) {
         HeadlessHost quiet;
         Console other(quiet, "kvaplin");
         quiet.press_at(1s, "x");
