@@ -8,4 +8,7 @@ void Console::play_tone(int frequency, float duration) { tones_->play_tone(frequ
 
 void Console::play_tune(std::string_view tune) { tones_->play_tune(tune); }
 
+// Control code 7 and a full input line: a short tone behind the others, without waiting.
+void Console::beep() { tones_->beep(); }
+
 }  // namespace console

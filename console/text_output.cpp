@@ -114,7 +114,4 @@ void Console::clear_text_rows(int first_row, int last_row) {
     screen_changed_ = true;
 }
 
-// Control code 7. Silent until the tone player sounds it.
-void Console::beep() {}
-
 }  // namespace console

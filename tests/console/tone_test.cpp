@@ -298,6 +298,15 @@ TEST_F(Tones, TheBreakKeyEndsATuneThatIsPlaying) {
     EXPECT_LT(host.now(), 200ms);
 }
 
+TEST_F(Tones, ControlCode7BeepsWithoutWaiting) {
+    console.set_graphics_mode();
+    console.play_tone(400, 1);
+    console.print_text("\a\a", LineEnd::no);
+    EXPECT_EQ(host.now(), 0ns);
+    EXPECT_EQ(queued(), (std::vector{tone(400, 33), tone(800, 146), tone(800, 146)}));
+    EXPECT_NEAR((std::chrono::duration<double>(period(146)).count()), 0.25, 0.001);
+}
+
 // The game's thread queues and waits on the virtual clock while an audio thread plays the queue
 // at the instants the program has reached.
 TEST_F(Tones, AnAudioThreadPlaysWhileTheProgramQueuesAndWaits) {
