@@ -244,6 +244,7 @@ private:
         return true;
     }
 
+    // The console's beep, through the bell code of its text output.
     void beep() { console_.print_text("\a", LineEnd::no); }
 
     // Redraws the echo cells whose character changed, and blanks those the line no longer covers.

@@ -134,6 +134,17 @@ TEST_F(LineInput, EditingKeys) {
 }
 
 TEST_F(LineInput, FullLineOnlyBeeps) {
+    std::vector<console::Instant> beeping;
+    host.set_sleep_observer([&](console::Instant now) {
+        if (host.sound() != nullptr && host.sound()->frequency_at(now) != 0) beeping.push_back(now);
+    });
+    const console::Instant start = host.now();
+    EXPECT_EQ(answer(std::vector<std::string>(256, "x")), std::string(255, 'x'));
+    // The 256th key, 1280 ms after the start, is the first that beeps.
+    ASSERT_FALSE(beeping.empty());
+    EXPECT_GE(beeping.front(), start + 1280ms);
+    host.set_sleep_observer(nullptr);
+
     std::vector<std::string> keys(260, "x");
     keys.push_back(text(key::home));
     keys.push_back("y");

@@ -1,0 +1,94 @@
+#pragma once
+// What the level editor and the picture editor have in common: a 49 x 49 grid of codes (tile codes
+// or colour numbers, both shown in the colour of that number) drawn as squares of 10 x 10 pixels,
+// a cursor moved over the grid, the colour swatch, the status line, and a key loop that polls the
+// keyboard and hands every key to the editor.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace level_editor {
+
+inline constexpr int grid_size = 49;
+// The cursor stays on cells 0..47; column and row 48 keep what the file gave them.
+inline constexpr int last_cursor_cell = 47;
+inline constexpr int cell_pitch = 10;
+inline constexpr int code_count = 16;
+
+// grid[x][y]: x is the column, y the row.
+using Grid = std::array<std::array<std::int16_t, grid_size>, grid_size>;
+
+class GridEditor {
+public:
+    explicit GridEditor(console::Console& console) : console_(console) {}
+    virtual ~GridEditor() = default;
+    GridEditor(const GridEditor&) = delete;
+    GridEditor& operator=(const GridEditor&) = delete;
+
+    const Grid& grid() const { return grid_; }
+    int cursor_column() const { return cursor_column_; }
+    int cursor_row() const { return cursor_row_; }
+    int current_code() const { return current_code_; }
+
+protected:
+    // Polls the keyboard for ever and hands each key to handle_key; the program ends from there.
+    [[noreturn]] void key_loop();
+    virtual void handle_key(std::string_view key) = 0;
+
+    // Moves the cursor one cell for an arrow key, between `erase` and `draw`; an arrow at the edge
+    // of its range does nothing at all. Returns whether the key was an arrow key.
+    template <typename Erase, typename Draw>
+    bool move_cursor(std::string_view key, Erase erase, Draw draw);
+
+    void draw_cell(int x, int y);
+    void draw_cursor();
+    void erase_cursor();
+    void print_position();  // status line from column 62: cursor column and row
+    void print_codes();     // status line from column 72: code under the cursor and current code
+    void paint();           // the cursor cell gets the current code
+    void paint_blank();     // the cursor cell gets code 0
+    void next_code();       // Tab
+    void previous_code();   // Backspace
+    void show_code();
+    void draw_frame();      // swatch frame and separator line
+
+    int cursor_x() const { return cursor_column_ * cell_pitch; }
+    int cursor_y() const { return cursor_row_ * cell_pitch; }
+
+    console::Console& console_;
+    Grid grid_{};
+    int cursor_column_ = 0;
+    int cursor_row_ = 0;
+    int current_code_ = 0;
+
+private:
+    void paint_with(int code);
+};
+
+template <typename Erase, typename Draw>
+bool GridEditor::move_cursor(std::string_view key, Erase erase, Draw draw) {
+    int column = cursor_column_;
+    int row = cursor_row_;
+    if (key == console::key::left) {
+        --column;
+    } else if (key == console::key::right) {
+        ++column;
+    } else if (key == console::key::up) {
+        --row;
+    } else if (key == console::key::down) {
+        ++row;
+    } else {
+        return false;
+    }
+    if (column < 0 || column > last_cursor_cell || row < 0 || row > last_cursor_cell) return true;
+    erase();
+    cursor_column_ = column;
+    cursor_row_ = row;
+    draw();
+    return true;
+}
+
+}  // namespace level_editor

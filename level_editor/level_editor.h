@@ -1,0 +1,39 @@
+#pragma once
+// kvedit: paints the tile code of each cell of a level and saves the level with its title.
+
+#include <string>
+#include <string_view>
+
+#include "console/binary_file.h"
+#include "console/console.h"
+#include "level_editor/grid_editor.h"
+
+namespace level_editor {
+
+class LevelEditor : public GridEditor {
+public:
+    explicit LevelEditor(console::Console& console) : GridEditor(console) {}
+
+    // Runs the editor until End, which ends the program.
+    [[noreturn]] void run();
+
+    const console::Text16& title() const { return title_; }
+    const std::string& level_number_text() const { return level_number_text_; }
+
+private:
+    void start();
+    void ask_level_number();
+    void load();
+    void save();
+    void handle_key(std::string_view key) override;
+    std::string level_file_name() const;
+
+    console::Text16 title_{};
+    std::string level_number_text_;
+};
+
+// Whether an answer to the level number prompt is taken: its number lies in 1..99 and, since the
+// answer becomes part of a file name, it holds no path separator and no NUL byte.
+bool is_level_number_answer(std::string_view answer);
+
+}  // namespace level_editor

@@ -1,0 +1,106 @@
+#pragma once
+// A fresh working directory, a headless console and helpers to script keys and look at files.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/hosts/headless_host.h"
+#include "tests/console/screen_text.h"
+
+namespace level_editor::test {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+// Runs the test in a temporary directory of its own and goes back afterwards.
+class ScratchDirectory {
+public:
+    ScratchDirectory() : previous_(std::filesystem::current_path()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kv-editor-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a scratch directory");
+        path_ = pattern;
+        std::filesystem::current_path(path_);
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path path_;
+};
+
+inline Bytes read_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void write_bytes(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void put_float(Bytes& bytes, float value) {
+    std::uint8_t raw[4];
+    std::memcpy(raw, &value, 4);
+    bytes.insert(bytes.end(), raw, raw + 4);
+}
+
+inline void put_int16(Bytes& bytes, std::int16_t value) {
+    bytes.push_back(static_cast<std::uint8_t>(value & 0xff));
+    bytes.push_back(static_cast<std::uint8_t>((value >> 8) & 0xff));
+}
+
+inline float float_at(const Bytes& bytes, std::size_t offset) {
+    float value = 0;
+    std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+
+inline std::int16_t int16_at(const Bytes& bytes, std::size_t offset) {
+    return static_cast<std::int16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+// The colour of a screen pixel.
+inline int pixel(const console::Frame& frame, int x, int y) {
+    return frame[static_cast<std::size_t>(y) * console::screen_width + static_cast<std::size_t>(x)];
+}
+
+// What `length` text cells from (row, column) show.
+inline std::string text_at(const console::Frame& frame, int row, int column, int length) {
+    return console::testing::text_at(frame, row, column, length);
+}
+
+// Scripted keys for an editor on the headless host; each key comes 5 ms after the one before.
+class EditorSession : public ::testing::Test {
+protected:
+    void type(std::string_view text) { host.type_after(5ms, text); }
+    void press(std::string_view key, int times = 1) {
+        for (int i = 0; i < times; ++i) host.press_after(5ms, std::string(key));
+    }
+    void answer(std::string_view text) {
+        type(text);
+        press(console::key::enter);
+    }
+
+    ScratchDirectory directory;
+    console::HeadlessHost host;
+};
+
+}  // namespace level_editor::test
