@@ -129,6 +129,7 @@ private:
     std::uint64_t key_presses_ = 0;  // every press, also those without a key text
     bool break_pending_ = false;
     std::optional<Instant> last_empty_poll_;
+    int quick_empty_polls_ = 0;  // empty polls in a row, each soon after the one before
 };
 
 }  // namespace console

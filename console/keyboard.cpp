@@ -42,12 +42,20 @@ std::string Console::poll_key() {
     return text;
 }
 
-// A poll loop with nothing to read would burn a core: the second of two empty polls in quick
-// succession sleeps until a key arrives or a few milliseconds pass, then looks again.
+// A poll loop with nothing to read would burn a core. From the third empty poll in a row, each
+// less than a millisecond after the one before, the poll sleeps until a key arrives or a few
+// milliseconds pass, then looks again. Two empty polls in a row are common without any loop (the
+// game drops the waiting keys and then begins its next tick), and a wait in between shows the
+// program is not spinning.
 void Console::sleep_briefly_if_idle() {
+    constexpr int empty_polls_before_sleeping = 2;
     const Instant now = host_.now();
-    const bool polling_in_a_loop = last_empty_poll_ && now - *last_empty_poll_ < idle_poll_gap;
-    if (polling_in_a_loop) {
+    if (last_empty_poll_ && now - *last_empty_poll_ < idle_poll_gap) {
+        ++quick_empty_polls_;
+    } else {
+        quick_empty_polls_ = 0;
+    }
+    if (quick_empty_polls_ >= empty_polls_before_sleeping) {
         host_.sleep_until(now + idle_poll_sleep);
         service_host();
     }
@@ -55,6 +63,7 @@ void Console::sleep_briefly_if_idle() {
 }
 
 void Console::wait_or_key(int seconds) {
+    last_empty_poll_.reset();
     service_host();
     if (seconds < 0) return;
     const std::uint64_t presses_before = key_presses_;
@@ -78,6 +87,7 @@ float Console::clock_seconds() {
 }
 
 void Console::pause(std::chrono::milliseconds length) {
+    last_empty_poll_.reset();
     service_host();
     const Instant deadline = host_.now() + length;
     while (host_.now() < deadline) {

@@ -48,9 +48,9 @@ TEST_F(KeyboardTest, KeyBufferDropsPressesWhenFull) {
 
 TEST_F(KeyboardTest, IdlePollLoopSleepsInsteadOfSpinning) {
     for (int poll = 0; poll < 100; ++poll) EXPECT_EQ(console.poll_key(), "");
-    // The first empty poll returns at once, each one after it sleeps a few milliseconds.
-    EXPECT_GE(host.now(), 99 * 3ms);
-    EXPECT_LE(host.now(), 99 * 10ms);
+    // The first two empty polls return at once, each one after them sleeps a few milliseconds.
+    EXPECT_GE(host.now(), 98 * 3ms);
+    EXPECT_LE(host.now(), 98 * 10ms);
 }
 
 TEST_F(KeyboardTest, IdlePollLoopSeesAKeyAsSoonAsItComes) {
@@ -61,10 +61,13 @@ TEST_F(KeyboardTest, IdlePollLoopSeesAKeyAsSoonAsItComes) {
     EXPECT_EQ(host.now(), 50ms);
 }
 
-TEST_F(KeyboardTest, PollsSpacedApartDoNotSleep) {
-    for (int poll = 0; poll < 10; ++poll) {
-        EXPECT_EQ(console.poll_key(), "");
+TEST_F(KeyboardTest, PollsBetweenPausesDoNotSleep) {
+    // A game tick: poll, pause, drop the keys that came meanwhile; then the next tick polls.
+    for (int tick = 0; tick < 10; ++tick) {
+        host.press_at(host.now() + 10ms, "a");
+        std::string key = console.poll_key();
         console.pause(60ms);
+        while (!key.empty()) key = console.poll_key();
     }
     EXPECT_EQ(host.now(), 600ms);
 }
