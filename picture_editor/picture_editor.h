@@ -1,0 +1,40 @@
+#pragma once
+// obredit: paints the colour of each pixel of a picture and saves a rectangle of it that starts at
+// the top-left pixel, through a region mode in which the cursor marks the rectangle's far corner.
+
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "level_editor/grid_editor.h"
+
+namespace picture_editor {
+
+enum class Mode { painting, region };
+
+class PictureEditor : public level_editor::GridEditor {
+public:
+    explicit PictureEditor(console::Console& console) : GridEditor(console) {}
+
+    // Runs the editor until End in painting mode, which ends the program.
+    [[noreturn]] void run();
+
+    Mode mode() const { return mode_; }
+    const std::string& file_name() const { return file_name_; }
+
+private:
+    void start();
+    void load();
+    void save();
+    void draw_corner_dot();
+    void erase_corner_dot();
+    void enter_region_mode();
+    void handle_key(std::string_view key) override;
+    void handle_region_key(std::string_view key);
+    void handle_painting_key(std::string_view key);
+
+    std::string file_name_;
+    Mode mode_ = Mode::painting;
+};
+
+}  // namespace picture_editor
