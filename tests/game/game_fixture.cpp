@@ -108,17 +108,39 @@ int block_pixel(const console::SpriteBlock& block, int x, int y) {
     return block.pixels.at(static_cast<std::size_t>(y * block.width + x));
 }
 
-GameSession::GameSession() { host.set_idle_limit(std::chrono::seconds(60)); }
+void TickHost::sleep_until(Instant deadline) {
+    if (deadline - now() == game::tick_pause) {
+        ++ticks_;
+        if (tick_observer_) tick_observer_(ticks_, now());
+    }
+    HeadlessHost::sleep_until(deadline);
+}
+
+GameSession::GameSession() {
+    host.set_idle_limit(std::chrono::seconds(60));
+    host.set_tick_observer([this](int tick, Instant now) { on_tick(tick, now); });
+}
 
 void GameSession::start_play(std::string first_key) {
     host.press_at(menu_enter_time, "\r");
     host.press_at(first_tick, std::move(first_key));
 }
 
-Instant GameSession::tick_start(int tick) const { return first_tick + (tick - 1) * game::tick_pause; }
-
 void GameSession::key_for_tick(int tick, std::string text) {
-    host.press_at(tick_start(tick) - game::tick_pause / 2, std::move(text));
+    key_after_pause(tick - 1, game::tick_pause / 2, std::move(text));
+}
+
+void GameSession::key_after_pause(int tick, std::chrono::milliseconds delay, std::string text) {
+    tick_keys_.push_back({tick, delay, std::move(text)});
+}
+
+void GameSession::on_tick(int tick, Instant now) {
+    for (const TickKey& key : tick_keys_) {
+        if (key.tick == tick) host.press_at(now + key.delay, key.text);
+    }
+    if (record_limit_ < 0) return;
+    if (record_limit_ > 0 && tick > record_limit_) throw ScenarioDone{};
+    samples_.push_back(sample());
 }
 
 TickSample GameSession::sample() const {
@@ -126,14 +148,7 @@ TickSample GameSession::sample() const {
             game.lives(),    game.level_number(), game.facing(), game.facing_timer(), pixel(320, 240)};
 }
 
-void GameSession::record_ticks(int ticks) {
-    host.set_sleep_observer([this, ticks](Instant now) {
-        if (now < first_tick) return;
-        const auto index = static_cast<std::size_t>((now - first_tick) / game::tick_pause);
-        if (ticks > 0 && index >= static_cast<std::size_t>(ticks)) throw ScenarioDone{};
-        if (index == samples_.size()) samples_.push_back(sample());  // later wakes in a pause repeat it
-    });
-}
+void GameSession::record_ticks(int ticks) { record_limit_ = ticks; }
 
 void GameSession::on_pause(std::function<void(Instant)> observer) { host.set_sleep_observer(std::move(observer)); }
 

@@ -84,10 +84,23 @@ struct TickSample {
 // Thrown from the sleep observer to end a scenario after the ticks it needed.
 struct ScenarioDone {};
 
-// One run of the game. The script starts it by choosing "Hrat KVAPLIN" with Enter at 100 ms and
-// ends the level intro with the first tick's key at 500 ms; from then on tick k starts at
-// first_tick + (k - 1) * 60 ms, and key_for_tick(k, ...) delivers a key that tick k reads
-// (tick k - 1 must not have read a key, or its key flush drops it).
+// The headless host, also telling which sleeps are the game's tick pauses (a sleep of exactly the
+// tick pause from now; the pause's later sleeps after a key woke it are shorter).
+class TickHost : public console::HeadlessHost {
+public:
+    // Called at the start of every tick pause with the number of the tick (from 1).
+    void set_tick_observer(std::function<void(int tick, Instant now)> observer) { tick_observer_ = std::move(observer); }
+    int ticks_paused() const { return ticks_; }
+    void sleep_until(Instant deadline) override;
+
+private:
+    std::function<void(int, Instant)> tick_observer_;
+    int ticks_ = 0;
+};
+
+// One run of the game. Ticks are counted by their pauses: a tick that ends early (Esc, Tab, a
+// life lost, a level won) has no pause and no number. start_play() chooses "Hrat KVAPLIN" with Enter at 100 ms and ends the
+// level intro at 500 ms with the key that the first tick reads.
 class GameSession {
 public:
     static constexpr Instant menu_enter_time = 100ms;
@@ -97,30 +110,42 @@ public:
 
     // Enter on the menu, then `first_key` ("" for a press without a key text) ends the intro.
     void start_play(std::string first_key = "");
+    // A key that tick `tick` (2 or later) reads: pressed halfway through the pause of the tick
+    // before, which must not have read a key itself (its key flush would drop it).
     void key_for_tick(int tick, std::string text);
-    Instant tick_start(int tick) const;
+    // A key pressed `delay` after the start of the pause of tick `tick`.
+    void key_after_pause(int tick, std::chrono::milliseconds delay, std::string text);
 
-    // Records one sample per tick from the first tick on; ends the run after `ticks` ticks (0: runs
-    // on). Only for play without other waits: after a level start the ticks start elsewhere.
+    // Records one sample at each tick pause; ends the run at the pause of tick `ticks` + 1
+    // (0: runs on).
     void record_ticks(int ticks);
     const std::vector<TickSample>& samples() const { return samples_; }
     const TickSample& at_tick(int tick) const { return samples_.at(static_cast<std::size_t>(tick - 1)); }
 
-    // Calls `observer` at every pause of the game (ticks, waits).
+    // Calls `observer` at every sleep of the game (tick pauses, waits, idle polls).
     void on_pause(std::function<void(Instant)> observer);
 
     enum class Ending { program_ended, script_ended, scenario_done };
     Ending run();
 
     TickSample sample() const;
-    int pixel(int x, int y) const;  // of the last presented frame
+    int pixel(int x, int y) const;  // of the screen as the game has drawn it
 
-    console::HeadlessHost host;
+    TickHost host;
     console::Console console{host, "kvaplin"};
     game::Game game{console};
 
 private:
+    void on_tick(int tick, Instant now);
+
     std::vector<TickSample> samples_;
+    int record_limit_ = -1;  // -1: not recording
+    struct TickKey {
+        int tick;
+        std::chrono::milliseconds delay;
+        std::string text;
+    };
+    std::vector<TickKey> tick_keys_;
 };
 
 }  // namespace game_test

@@ -68,15 +68,30 @@ TEST_F(Pickups, FireBurnsOnePerTickAJumpOffItCostsNothingAndAMedkitInTheAirRefil
     EXPECT_EQ(session.pixel(420, 465), 0);
 }
 
-TEST_F(Pickups, ShrinkBlackensTheBarFromTheNewEndToFourHundredTwenty) {
-    write_level(1, {"#####", "#.S.#", "##F##"});
+TEST_F(Pickups, TheShrinkBlackensTheBarsEndColumnButTheNextBuildDrawsIt) {
+    // Tick 1 burns one energy; Esc in tick 2 opens the menu, where the bar shows the shrink; back
+    // in play, Up in tick 3 jumps off the fire, so the rebuilt bar stays as the build drew it.
+    write_level(1, {"#...#", "#.S.#", "##F##"});
     session.start_play();
-    session.record_ticks(1);
+    session.key_for_tick(2, std::string(console::key::escape));
+    session.key_after_pause(1, 1000ms, "\r");
+    session.key_after_pause(1, 1000ms, std::string(up));
+    std::vector<int> bar_in_menu;
+    session.on_pause([&](console::Instant) {
+        if (session.host.ticks_paused() > 0 && bar_in_menu.empty() &&
+            shows_text(session.console.screen(), 10, 33, "Hrat KVAPLIN")) {
+            for (int x = 417; x <= 421; ++x) bar_in_menu.push_back(session.pixel(x, 465));
+        }
+    });
+    session.record_ticks(3);
     ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
-    EXPECT_EQ(session.at_tick(1).energy, 99);
-    EXPECT_EQ(session.pixel(417, 465), 12);
-    for (int x = 418; x <= 420; ++x) EXPECT_EQ(session.pixel(x, 465), 0) << x;
-    EXPECT_EQ(session.pixel(421, 465), 8);
+
+    EXPECT_EQ(bar_in_menu, (std::vector<int>{12, 0, 0, 0, 8}));
+    EXPECT_EQ(session.game.energy(), 99);
+    EXPECT_EQ(session.pixel(220, 460), 12);
+    EXPECT_EQ(session.pixel(418, 470), 12);
+    EXPECT_EQ(session.pixel(419, 465), 8);
+    EXPECT_EQ(session.pixel(420, 465), 8);
 }
 
 TEST_F(Pickups, AMedkitAtSeventyFillsTheBarAndLeavesItsEndColumnBlack) {
@@ -97,18 +112,17 @@ TEST_F(Pickups, AMedkitAtSeventyFillsTheBarAndLeavesItsEndColumnBlack) {
 TEST_F(Pickups, AHundredTicksOnFireCostALife) {
     write_level(1, {"#####", "#.S.#", "##F##"});
     session.start_play();
-    std::optional<console::Instant> loss_seen;
+    std::optional<int> ticks_before_loss;
     int energy_before = 0;
-    session.on_pause([&](console::Instant now) {
+    session.on_pause([&](console::Instant) {
         if (session.game.lives() == 3) {
-            loss_seen = now;
+            ticks_before_loss = session.host.ticks_paused();
             throw ScenarioDone{};
         }
-        if (now >= GameSession::first_tick) energy_before = session.game.energy();
+        if (session.host.ticks_paused() > 0) energy_before = session.game.energy();
     });
     ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
-    ASSERT_TRUE(loss_seen);
-    EXPECT_EQ(*loss_seen, session.tick_start(100));  // tick 100 burnt the last point
+    EXPECT_EQ(ticks_before_loss, 99);  // tick 100 burnt the last point before its pause
     EXPECT_EQ(energy_before, 1);
     EXPECT_EQ(session.game.energy(), 100);
     EXPECT_EQ(session.game.level_number(), 1);

@@ -1,0 +1,304 @@
+#include "console/hosts/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "console/hosts/sdl_audio.h"
+#include "console/hosts/sdl_keys.h"
+#include "console/hosts/sdl_layout.h"
+#include "console/palette.h"
+
+namespace console {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr Instant default_refresh_interval = std::chrono::nanoseconds(1'000'000'000 / 60);
+constexpr Instant pump_interval = std::chrono::milliseconds(1);
+
+std::string sdl_error(std::string_view what) { return std::string(what) + ": " + SDL_GetError(); }
+
+// SDL's video subsystem, for as long as the host lives.
+class VideoSubsystem {
+public:
+    VideoSubsystem() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(sdl_error("cannot open a window"));
+    }
+    ~VideoSubsystem() { SDL_Quit(); }
+    VideoSubsystem(const VideoSubsystem&) = delete;
+    VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+};
+
+struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct RendererDeleter {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+
+constexpr std::array<std::uint32_t, 16> argb_palette = [] {
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = 0xFF000000u | std::uint32_t{palette[i].red} << 16 |
+                     std::uint32_t{palette[i].green} << 8 | std::uint32_t{palette[i].blue};
+    }
+    return colours;
+}();
+
+// Sets the hints that must be in place before SDL starts; returns nothing useful, it runs first.
+bool set_startup_hints(std::string_view title) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_APP_NAME, std::string(title).c_str());
+    return true;
+}
+
+}  // namespace
+
+struct SdlHost::State {
+    explicit State(std::string_view title);
+
+    Instant now() const { return Clock::now() - start; }
+    void pump_events();
+    void pump_events_unless_fresh(Instant when);
+    void drain_events();
+    void handle(const SDL_Event& event);
+    bool has_events(Instant when) const { return close_requested || keys.has_ready(when); }
+    void show_held_frame_if_due(Instant when);
+    void upload(const Frame& frame);
+    void redraw();
+    void toggle_fullscreen();
+    void update_refresh_interval();
+    void close_window();
+
+    Clock::time_point start = Clock::now();
+    bool hints_set;
+    VideoSubsystem video;
+    std::unique_ptr<SDL_Window, WindowDeleter> window;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+    std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+    std::unique_ptr<sdl::AudioOutput> audio;
+
+    sdl::KeyAssembler keys;
+    bool close_requested = false;
+    bool restored = false;
+    std::optional<Instant> last_pump;
+
+    // A frame offered before the display's refresh interval had passed waits here.
+    Frame held_frame{};
+    bool frame_held = false;
+    std::optional<Instant> last_shown;
+    Instant refresh_interval = default_refresh_interval;
+};
+
+SdlHost::State::State(std::string_view title) : hints_set(set_startup_hints(title)) {
+    int scale = 1;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = sdl::window_scale(usable.w, usable.h);
+    window.reset(SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  screen_width * scale, screen_height * scale,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window) throw NoDisplay(sdl_error("cannot open a window"));
+    SDL_SetWindowMinimumSize(window.get(), screen_width / 4, screen_height / 4);
+
+    renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer) throw std::runtime_error(sdl_error("cannot draw in the window"));
+    texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    screen_width, screen_height));
+    if (!texture) throw std::runtime_error(sdl_error("cannot draw in the window"));
+
+    // The programs use the keyboard alone; mouse events would only wake the waits.
+    for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+                              SDL_FINGERMOTION, SDL_FINGERDOWN, SDL_FINGERUP, SDL_KEYUP}) {
+        SDL_EventState(type, SDL_IGNORE);
+    }
+    SDL_StartTextInput();
+    update_refresh_interval();
+    upload(Frame{});
+    redraw();
+}
+
+// One look at the window system per call: SDL_PollEvent would look again for every event taken.
+void SdlHost::State::pump_events() {
+    SDL_PumpEvents();
+    last_pump = now();
+    drain_events();
+}
+
+// A program that polls the keyboard in a loop comes here straight after a sleep that has just
+// looked; looking again within the millisecond only costs time.
+void SdlHost::State::pump_events_unless_fresh(Instant when) {
+    if (last_pump && when - *last_pump < pump_interval) {
+        drain_events();
+    } else {
+        pump_events();
+    }
+}
+
+void SdlHost::State::drain_events() {
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+}
+
+void SdlHost::State::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: close_requested = true; break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: close_requested = true; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED: redraw(); break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: update_refresh_interval(); break;
+        default: break;
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (keys.key_down(event.key.keysym, now()) == sdl::KeyDownMeaning::Kind::toggle_fullscreen &&
+            event.key.repeat == 0) {
+            toggle_fullscreen();
+        }
+        break;
+    case SDL_TEXTINPUT: keys.text_input(event.text.text, now()); break;
+    default: break;
+    }
+}
+
+void SdlHost::State::show_held_frame_if_due(Instant when) {
+    if (!frame_held || (last_shown && when - *last_shown < refresh_interval)) return;
+    upload(held_frame);
+    redraw();
+    last_shown = when;
+    frame_held = false;
+}
+
+void SdlHost::State::upload(const Frame& frame) {
+    if (!texture) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < screen_height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * pitch);
+        const std::uint8_t* source = frame.data() + static_cast<std::size_t>(y) * screen_width;
+        for (int x = 0; x < screen_width; ++x) row[x] = argb_palette[source[x] & 0x0F];
+    }
+    SDL_UnlockTexture(texture.get());
+}
+
+void SdlHost::State::redraw() {
+    if (!renderer) return;
+    SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer.get());
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer.get(), &width, &height);
+    const sdl::PictureRect picture = sdl::letterbox(width, height);
+    const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
+    SDL_RenderCopy(renderer.get(), texture.get(), nullptr, &target);
+    SDL_RenderPresent(renderer.get());
+}
+
+void SdlHost::State::toggle_fullscreen() {
+    if (!window) return;
+    const bool fullscreen = (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+    redraw();
+}
+
+void SdlHost::State::update_refresh_interval() {
+    refresh_interval = default_refresh_interval;
+    SDL_DisplayMode mode{};
+    const int display = window ? SDL_GetWindowDisplayIndex(window.get()) : 0;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        refresh_interval = std::chrono::nanoseconds(1'000'000'000 / mode.refresh_rate);
+    }
+}
+
+void SdlHost::State::close_window() {
+    restored = true;
+    audio.reset();
+    texture.reset();
+    renderer.reset();
+    window.reset();
+    frame_held = false;
+}
+
+SdlHost::SdlHost(std::string_view title) : state_(std::make_unique<State>(title)) {}
+
+SdlHost::~SdlHost() = default;
+
+void SdlHost::present(const Frame& frame) {
+    if (!state_->window) return;
+    state_->held_frame = frame;
+    state_->frame_held = true;
+    state_->show_held_frame_if_due(state_->now());
+}
+
+HostEvents SdlHost::take_events() {
+    State& state = *state_;
+    const Instant now = state.now();
+    state.pump_events_unless_fresh(now);
+    state.show_held_frame_if_due(now);
+    HostEvents events{state.keys.take_ready(now), state.close_requested};
+    state.close_requested = false;
+    return events;
+}
+
+Instant SdlHost::now() { return state_->now(); }
+
+void SdlHost::sleep_until(Instant deadline) {
+    State& state = *state_;
+    state.pump_events_unless_fresh(state.now());
+    for (;;) {
+        const Instant now = state.now();
+        state.show_held_frame_if_due(now);
+        if (state.has_events(now) || now >= deadline) return;
+        Instant wake = deadline;
+        if (state.frame_held && state.last_shown) wake = std::min(wake, *state.last_shown + state.refresh_interval);
+        if (const auto text_deadline = state.keys.next_deadline()) wake = std::min(wake, *text_deadline);
+        // Rounded up, so that the wait never ends just short of the moment and spins.
+        const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
+        const int timeout = static_cast<int>(std::clamp<std::int64_t>(milliseconds, 1, INT_MAX));
+        SDL_Event event;
+        const bool woken = SDL_WaitEventTimeout(&event, timeout) != 0;
+        state.last_pump = state.now();
+        if (woken) {
+            state.handle(event);
+            state.drain_events();
+        }
+    }
+}
+
+double SdlHost::seconds_since_midnight() {
+    const auto now = std::chrono::system_clock::now();
+    const auto whole_second = std::chrono::floor<std::chrono::seconds>(now);
+    const std::time_t time = std::chrono::system_clock::to_time_t(whole_second);
+    std::tm local{};
+    localtime_r(&time, &local);
+    const double fraction = std::chrono::duration<double>(now - whole_second).count();
+    return (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec + fraction;
+}
+
+void SdlHost::attach_sound(ToneSource& source) {
+    State& state = *state_;
+    if (state.restored) return;  // the program has ended: no more sound
+    if (state.audio) {
+        state.audio->set_source(source);
+    } else {
+        state.audio = sdl::AudioOutput::open(source, state.start);
+    }
+}
+
+void SdlHost::restore_text_console() { state_->close_window(); }
+
+}  // namespace console

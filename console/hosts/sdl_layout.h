@@ -1,0 +1,20 @@
+#pragma once
+// Where the 640 x 480 picture goes: the window's first size and the picture's place in a window of
+// any size.
+
+namespace console::sdl {
+
+// The largest whole-number scale of the screen that fits a usable desktop area; at least 1.
+int window_scale(int usable_width, int usable_height);
+
+struct PictureRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PictureRect&) const = default;
+};
+
+// The picture's rectangle in an output of the given size: scaled by the largest whole number that
+// fits and centred, with black bars around it. An output smaller than the screen gets the picture
+// shrunk to the largest size of the screen's shape that fits.
+PictureRect letterbox(int output_width, int output_height);
+
+}  // namespace console::sdl

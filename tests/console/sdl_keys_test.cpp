@@ -1,0 +1,323 @@
+// The pure parts of the window host: key events to key presses, typed text to code page 437,
+// the window's scale and letterbox, and the square wave.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "console/hosts/sdl_audio.h"
+#include "console/hosts/sdl_keys.h"
+#include "console/hosts/sdl_layout.h"
+#include "console/hosts/sdl_text.h"
+#include "console/keys.h"
+
+namespace console::sdl {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+using Kind = KeyDownMeaning::Kind;
+
+SDL_Keysym keysym(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    SDL_Keysym key{};
+    key.scancode = scancode;
+    key.sym = sym;
+    key.mod = mod;
+    return key;
+}
+
+struct KeyCase {
+    const char* name;
+    SDL_Keysym key;
+    KeyDownMeaning meaning;
+};
+
+class KeyDownTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyDownTest, GivesTheKeyText) {
+    const KeyCase& c = GetParam();
+    const KeyDownMeaning meaning = interpret_key_down(c.key);
+    EXPECT_EQ(meaning.kind, c.meaning.kind);
+    EXPECT_EQ(meaning.text, c.meaning.text);
+}
+
+KeyDownMeaning text(std::string_view key_text) { return {Kind::press, std::string(key_text)}; }
+const KeyDownMeaning awaits_text{Kind::press_awaiting_text, ""};
+const KeyDownMeaning no_text{Kind::press, ""};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyDownTest,
+    ::testing::Values(
+        KeyCase{"Enter", keysym(SDL_SCANCODE_RETURN, SDLK_RETURN), text(key::enter)},
+        KeyCase{"KeypadEnter", keysym(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER), text(key::enter)},
+        KeyCase{"Esc", keysym(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), text(key::escape)},
+        KeyCase{"Tab", keysym(SDL_SCANCODE_TAB, SDLK_TAB), text(key::tab)},
+        KeyCase{"ShiftTab", keysym(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT), text(key::tab)},
+        KeyCase{"Backspace", keysym(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), text(key::backspace)},
+        KeyCase{"Up", keysym(SDL_SCANCODE_UP, SDLK_UP), text(key::up)},
+        KeyCase{"Down", keysym(SDL_SCANCODE_DOWN, SDLK_DOWN), text(key::down)},
+        KeyCase{"Left", keysym(SDL_SCANCODE_LEFT, SDLK_LEFT), text(key::left)},
+        KeyCase{"Right", keysym(SDL_SCANCODE_RIGHT, SDLK_RIGHT), text(key::right)},
+        KeyCase{"Home", keysym(SDL_SCANCODE_HOME, SDLK_HOME), text(key::home)},
+        KeyCase{"End", keysym(SDL_SCANCODE_END, SDLK_END), text(key::end)},
+        KeyCase{"PageUp", keysym(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP), text(key::page_up)},
+        KeyCase{"PageDown", keysym(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN), text(key::page_down)},
+        KeyCase{"Insert", keysym(SDL_SCANCODE_INSERT, SDLK_INSERT), text(key::insert)},
+        KeyCase{"Delete", keysym(SDL_SCANCODE_DELETE, SDLK_DELETE), text(key::del)},
+        KeyCase{"ShiftRightStaysRight", keysym(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LSHIFT), text(key::right)},
+        KeyCase{"CtrlLeft", keysym(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL), text(key::ctrl_left)},
+        KeyCase{"CtrlRight", keysym(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_RCTRL), text(key::ctrl_right)},
+        KeyCase{"CtrlEnd", keysym(SDL_SCANCODE_END, SDLK_END, KMOD_LCTRL), text(key::ctrl_end)},
+        KeyCase{"CtrlHome", keysym(SDL_SCANCODE_HOME, SDLK_HOME, KMOD_LCTRL), text(key::ctrl_home)},
+        // The keypad: cursor keys with NumLock off (whatever key code the layout reports for
+        // them), digits with NumLock on, and Shift swaps the two.
+        KeyCase{"Keypad8NumLockOff", keysym(SDL_SCANCODE_KP_8, SDLK_KP_8), text(key::up)},
+        KeyCase{"Keypad8AsUpNumLockOff", keysym(SDL_SCANCODE_KP_8, SDLK_UP), text(key::up)},
+        KeyCase{"Keypad2NumLockOff", keysym(SDL_SCANCODE_KP_2, SDLK_KP_2), text(key::down)},
+        KeyCase{"Keypad4NumLockOff", keysym(SDL_SCANCODE_KP_4, SDLK_KP_4), text(key::left)},
+        KeyCase{"Keypad6NumLockOff", keysym(SDL_SCANCODE_KP_6, SDLK_KP_6), text(key::right)},
+        KeyCase{"Keypad7NumLockOff", keysym(SDL_SCANCODE_KP_7, SDLK_KP_7), text(key::home)},
+        KeyCase{"Keypad1NumLockOff", keysym(SDL_SCANCODE_KP_1, SDLK_KP_1), text(key::end)},
+        KeyCase{"Keypad9NumLockOff", keysym(SDL_SCANCODE_KP_9, SDLK_KP_9), text(key::page_up)},
+        KeyCase{"Keypad3NumLockOff", keysym(SDL_SCANCODE_KP_3, SDLK_KP_3), text(key::page_down)},
+        KeyCase{"Keypad0NumLockOff", keysym(SDL_SCANCODE_KP_0, SDLK_KP_0), text(key::insert)},
+        KeyCase{"KeypadPeriodNumLockOff", keysym(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD), text(key::del)},
+        KeyCase{"Keypad5NumLockOff", keysym(SDL_SCANCODE_KP_5, SDLK_KP_5), no_text},
+        KeyCase{"CtrlKeypad4NumLockOff", keysym(SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_LCTRL), text(key::ctrl_left)},
+        KeyCase{"Keypad8NumLockOn", keysym(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), awaits_text},
+        KeyCase{"ShiftKeypad8NumLockOn", keysym(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM | KMOD_LSHIFT), text(key::up)},
+        KeyCase{"ShiftKeypad8NumLockOff", keysym(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_LSHIFT), awaits_text},
+        KeyCase{"KeypadPlus", keysym(SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS), awaits_text},
+        // Character keys take their text from the layout.
+        KeyCase{"Letter", keysym(SDL_SCANCODE_A, SDLK_a), awaits_text},
+        KeyCase{"ShiftLetter", keysym(SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT), awaits_text},
+        KeyCase{"Digit", keysym(SDL_SCANCODE_1, SDLK_1), awaits_text},
+        KeyCase{"Space", keysym(SDL_SCANCODE_SPACE, SDLK_SPACE), awaits_text},
+        KeyCase{"AltGrCharacter", keysym(SDL_SCANCODE_V, SDLK_v, KMOD_RALT), awaits_text},
+        KeyCase{"NonLatinLayoutLetter", keysym(SDL_SCANCODE_F, 0x0430, KMOD_NONE), awaits_text},
+        // Ctrl+letter gives the control codes 1 to 26, by the layout's letter.
+        KeyCase{"CtrlA", keysym(SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL), {Kind::press_ignoring_text, "\x01"}},
+        KeyCase{"CtrlC", keysym(SDL_SCANCODE_C, SDLK_c, KMOD_RCTRL), {Kind::press_ignoring_text, "\x03"}},
+        KeyCase{"CtrlZ", keysym(SDL_SCANCODE_Z, SDLK_z, KMOD_LCTRL), {Kind::press_ignoring_text, "\x1a"}},
+        KeyCase{"CtrlZOnQwertz", keysym(SDL_SCANCODE_Y, SDLK_z, KMOD_LCTRL), {Kind::press_ignoring_text, "\x1a"}},
+        KeyCase{"CtrlNonLatinLetterByPosition", keysym(SDL_SCANCODE_F, 0x0430, KMOD_LCTRL),
+                {Kind::press_ignoring_text, "\x06"}},
+        KeyCase{"CtrlDigitTypesNothing", keysym(SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL), {Kind::press_ignoring_text, ""}},
+        KeyCase{"AltLetterTypesNothing", keysym(SDL_SCANCODE_S, SDLK_s, KMOD_LALT), {Kind::press_ignoring_text, ""}},
+        // Keys without a key text still count as presses.
+        KeyCase{"ShiftAlone", keysym(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT), no_text},
+        KeyCase{"CtrlAlone", keysym(SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_RCTRL), no_text},
+        KeyCase{"AltAlone", keysym(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT), no_text},
+        KeyCase{"CapsLock", keysym(SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK), no_text},
+        KeyCase{"Pause", keysym(SDL_SCANCODE_PAUSE, SDLK_PAUSE), no_text},
+        KeyCase{"F1", keysym(SDL_SCANCODE_F1, SDLK_F1), text("\0;"s)},
+        KeyCase{"F10", keysym(SDL_SCANCODE_F10, SDLK_F10), text("\0D"s)},
+        // The break key and the window commands.
+        KeyCase{"CtrlBreak", keysym(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL), {Kind::break_key, ""}},
+        KeyCase{"CtrlScrollLock", keysym(SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_RCTRL), {Kind::break_key, ""}},
+        KeyCase{"F11", keysym(SDL_SCANCODE_F11, SDLK_F11), {Kind::toggle_fullscreen, ""}},
+        KeyCase{"AltEnter", keysym(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT), {Kind::toggle_fullscreen, ""}}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+std::vector<std::string> texts(const std::vector<KeyPress>& presses) {
+    std::vector<std::string> result;
+    for (const KeyPress& press : presses) result.push_back(press.text);
+    return result;
+}
+
+const SDL_Keysym key_a = keysym(SDL_SCANCODE_A, SDLK_a);
+const SDL_Keysym key_b = keysym(SDL_SCANCODE_B, SDLK_b, KMOD_LSHIFT);
+const SDL_Keysym key_e = keysym(SDL_SCANCODE_E, SDLK_e);
+const SDL_Keysym shift = keysym(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT);
+const SDL_Keysym right = keysym(SDL_SCANCODE_RIGHT, SDLK_RIGHT);
+
+TEST(KeyAssembler, ACharacterKeyIsOnePressWithItsText) {
+    KeyAssembler keys;
+    keys.key_down(shift, 0ms);
+    keys.key_down(key_b, 1ms);
+    keys.text_input("B", 1ms);
+    keys.key_down(key_a, 2ms);
+    keys.text_input("a", 2ms);
+    keys.key_down(right, 3ms);
+    EXPECT_EQ(texts(keys.take_ready(3ms)), (std::vector<std::string>{"", "B", "a", std::string(key::right)}));
+    EXPECT_TRUE(keys.take_ready(100ms).empty());
+}
+
+TEST(KeyAssembler, AWaitingCharacterKeyHoldsBackTheKeysBehindIt) {
+    KeyAssembler keys;
+    keys.key_down(key_a, 0ms);
+    EXPECT_FALSE(keys.has_ready(0ms));
+    EXPECT_TRUE(keys.take_ready(0ms).empty());
+    ASSERT_TRUE(keys.next_deadline().has_value());
+    EXPECT_EQ(*keys.next_deadline(), KeyAssembler::text_wait);
+    keys.text_input("a", 1ms);
+    EXPECT_TRUE(keys.has_ready(1ms));
+    EXPECT_EQ(texts(keys.take_ready(1ms)), (std::vector<std::string>{"a"}));
+    EXPECT_FALSE(keys.next_deadline().has_value());
+}
+
+TEST(KeyAssembler, ACharacterKeyWithoutTextIsStillAPress) {
+    // A dead key sends no text: its press comes with an empty text once the wait is over, or as
+    // soon as the next key goes down.
+    KeyAssembler keys;
+    keys.key_down(key_e, 0ms);
+    EXPECT_FALSE(keys.has_ready(KeyAssembler::text_wait - 1ms));
+    EXPECT_TRUE(keys.has_ready(KeyAssembler::text_wait));
+    EXPECT_EQ(texts(keys.take_ready(KeyAssembler::text_wait)), (std::vector<std::string>{""}));
+
+    keys.key_down(key_e, 100ms);
+    keys.key_down(key_a, 101ms);
+    keys.text_input("a", 101ms);
+    EXPECT_EQ(texts(keys.take_ready(101ms)), (std::vector<std::string>{"", "a"}));
+}
+
+TEST(KeyAssembler, TypedTextIsCodePage437) {
+    KeyAssembler keys;
+    keys.key_down(key_e, 0ms);
+    keys.text_input("\u00e9", 0ms);  // é
+    keys.key_down(key_e, 1ms);
+    keys.text_input("\u011b", 1ms);  // ě has no byte: the press stays, without a text
+    EXPECT_EQ(texts(keys.take_ready(1ms)), (std::vector<std::string>{"\x82", ""}));
+}
+
+TEST(KeyAssembler, TextWithoutAKeyGivesOnePressPerCharacter) {
+    // An input method hands over text that no key-down came with.
+    KeyAssembler keys;
+    keys.text_input("ab\u00fc", 0ms);
+    EXPECT_EQ(texts(keys.take_ready(0ms)), (std::vector<std::string>{"a", "b", "\x81"}));
+    keys.key_down(key_a, 1ms);
+    keys.text_input("xy", 1ms);
+    EXPECT_EQ(texts(keys.take_ready(1ms)), (std::vector<std::string>{"x", "y"}));
+}
+
+TEST(KeyAssembler, ControlAndAltCombinationsDropTheirText) {
+    KeyAssembler keys;
+    keys.key_down(keysym(SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL), 0ms);
+    keys.key_down(keysym(SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL), 1ms);
+    keys.text_input("1", 1ms);
+    keys.key_down(keysym(SDL_SCANCODE_S, SDLK_s, KMOD_LALT), 2ms);
+    keys.text_input("s", 2ms);
+    keys.key_down(key_a, 3ms);
+    keys.text_input("a", 3ms);
+    EXPECT_EQ(texts(keys.take_ready(3ms)), (std::vector<std::string>{"\x01", "", "", "a"}));
+}
+
+TEST(KeyAssembler, BreakKeyAndWindowCommands) {
+    KeyAssembler keys;
+    EXPECT_EQ(keys.key_down(keysym(SDL_SCANCODE_F11, SDLK_F11), 0ms), Kind::toggle_fullscreen);
+    EXPECT_EQ(keys.key_down(keysym(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL), 1ms), Kind::break_key);
+    const std::vector<KeyPress> presses = keys.take_ready(1ms);
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_TRUE(presses[0].is_break);
+}
+
+TEST(Utf8ToCp437, MapsWhatCodePage437Holds) {
+    const struct {
+        const char* utf8;
+        std::string cp437;
+    } cases[] = {
+        {"az AZ 09 ~!", "az AZ 09 ~!"},
+        {"\u00c7\u00fc", "\x80\x81"},       // Ç ü: the first bytes of the upper half
+        {"\u00e1\u00ed\u00f3\u00fa", "\xa0\xa1\xa2\xa3"},  // á í ó ú
+        {"\u2591\u2588\u03b1\u00df\u00a0", "\xb0\xdb\xe0\xe1\xff"},
+        {"\u011b\u0161\u010d\u0159\u017e", ""},  // ě š č ř ž have no byte
+        {"\u20ac", ""},                            // €
+        {"\U0001F600x", "x"},                      // a character beyond the basic plane
+        {"\x7f\x1b", ""},                          // control characters
+        {"\xc3", ""},                              // a sequence cut short
+        {"\xff" "a" "\x80" "b", "ab"},             // stray bytes
+    };
+    for (const auto& c : cases) EXPECT_EQ(utf8_to_cp437(c.utf8), c.cp437) << c.utf8;
+}
+
+TEST(WindowScale, LargestWholeScaleThatFits) {
+    const struct {
+        int width, height, scale;
+    } cases[] = {
+        {640, 480, 1}, {1024, 768, 1}, {1279, 1000, 1}, {1280, 960, 2}, {1920, 1040, 2},
+        {2560, 1400, 2}, {3840, 2100, 4}, {800, 400, 1}, {320, 240, 1}, {0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(window_scale(c.width, c.height), c.scale) << c.width << " x " << c.height;
+    }
+}
+
+TEST(Letterbox, WholeScaleCentredOrShrunkToFit) {
+    const struct {
+        int width, height;
+        PictureRect picture;
+    } cases[] = {
+        {640, 480, {0, 0, 640, 480}},
+        {1280, 960, {0, 0, 1280, 960}},
+        {1920, 1080, {320, 60, 1280, 960}},
+        {1000, 1000, {180, 260, 640, 480}},
+        {2000, 700, {680, 110, 640, 480}},
+        {320, 480, {0, 120, 320, 240}},
+        {640, 240, {160, 0, 320, 240}},
+        {0, 480, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(letterbox(c.width, c.height), c.picture) << c.width << " x " << c.height;
+    }
+}
+
+// The lengths of the runs of equal samples.
+std::vector<int> run_lengths(const std::vector<std::int16_t>& samples) {
+    std::vector<int> runs;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (i == 0 || samples[i] != samples[i - 1]) runs.push_back(0);
+        ++runs.back();
+    }
+    return runs;
+}
+
+TEST(SquareWave, HalfPeriodsOfTheFrequency) {
+    SquareWave wave(8000);
+    std::vector<std::int16_t> samples(80);
+    wave.render(1000, samples);  // 8 samples per period
+    EXPECT_EQ(run_lengths(samples), std::vector<int>(20, 4));
+    EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), SquareWave::amplitude);
+    EXPECT_EQ(*std::min_element(samples.begin(), samples.end()), -SquareWave::amplitude);
+}
+
+TEST(SquareWave, KeepsItsPhaseAcrossBuffersAndTones) {
+    // Rendering in pieces gives the same samples as rendering at once, and a new frequency goes
+    // on from the phase reached, without restarting the period.
+    SquareWave whole(8000);
+    std::vector<std::int16_t> at_once(30);
+    whole.render(1000, at_once);
+
+    SquareWave pieces(8000);
+    std::vector<std::int16_t> joined;
+    for (const std::size_t length : {7u, 1u, 13u, 9u}) {
+        std::vector<std::int16_t> piece(length);
+        pieces.render(1000, piece);
+        joined.insert(joined.end(), piece.begin(), piece.end());
+    }
+    EXPECT_EQ(joined, at_once);
+
+    SquareWave changing(8000);
+    std::vector<std::int16_t> first(6);
+    std::vector<std::int16_t> second(8);
+    changing.render(1000, first);   // 4 high, 2 low: half way through the low half
+    changing.render(500, second);   // the low half's last quarter period (4 samples), then high
+    EXPECT_EQ(run_lengths(first), (std::vector<int>{4, 2}));
+    EXPECT_EQ(second.front(), -SquareWave::amplitude);
+    EXPECT_EQ(run_lengths(second), (std::vector<int>{4, 4}));
+}
+
+TEST(SquareWave, SilenceForNoToneAndForWhatTheRateCannotCarry) {
+    for (const int frequency : {0, -5, 4000, 32767}) {
+        SquareWave wave(8000);
+        std::vector<std::int16_t> samples(64, 1);
+        wave.render(frequency, samples);
+        EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](std::int16_t s) { return s == 0; }))
+            << frequency;
+    }
+}
+
+}  // namespace
+}  // namespace console::sdl

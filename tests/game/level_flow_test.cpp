@@ -1,0 +1,234 @@
+// The level cycle: restarts, bonus levels, the end screens and a whole game through 99 levels.
+
+#include <filesystem>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "console/keys.h"
+#include "console/numbers.h"
+#include "game/tile_codes.h"
+#include "tests/game/game_fixture.h"
+
+namespace game_test {
+namespace {
+
+using console::key::escape;
+using console::key::right;
+
+class LevelFlow : public ::testing::Test {
+protected:
+    LevelFlow() { write_plain_pictures(); }
+    WorkDirectory directory;
+    GameSession session;
+};
+
+// Level 1: the figure falls from its start through ten coins onto the door and wins at once.
+void write_shaft_of_ten_coins() {
+    std::vector<std::string> rows{"#S#"};
+    for (int i = 0; i < 10; ++i) rows.push_back("#o#");
+    rows.push_back("#D#");
+    rows.push_back("###");
+    write_level(1, rows);
+}
+
+TEST_F(LevelFlow, ARestartAfterALostLifeKeepsThePointsAndCountsAllCoinsOfTheLevelAgain) {
+    write_shaft_of_ten_coins();
+    // Level 2 has five coins; the fall eats three of them before the figure lands.
+    write_level(2, {
+                       "#S#.....",
+                       "#o#..oo.",
+                       "#o#.....",
+                       "#o#.....",
+                       "########",
+                   });
+    session.start_play();
+    session.host.press_at(8s, "R");  // long after the figure has landed on level 2
+    std::optional<game_test::TickSample> before_restart;
+    session.on_pause([&](console::Instant now) {
+        if (session.game.lives() == 3) throw ScenarioDone{};
+        if (now > 7s) before_restart = session.sample();
+    });
+    ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
+
+    ASSERT_TRUE(before_restart);
+    EXPECT_EQ(before_restart->level, 2);
+    EXPECT_EQ(before_restart->points, 13);
+    EXPECT_EQ(session.game.level_number(), 2);
+    EXPECT_EQ(session.game.points(), 13);
+    EXPECT_EQ(session.game.target(), 18);
+    EXPECT_EQ(session.game.tile(1, 1), game::tile::coin);  // the level is read anew
+    EXPECT_EQ(session.game.energy(), 100);
+    EXPECT_EQ(session.game.jump_counter(), 0);
+}
+
+TEST_F(LevelFlow, TheFifthLostLifeShowsTheGameOverScreen) {
+    write_level(1, {"#####", "#.S.#", "#####"});
+    // Each "r" ends a level intro and is the first tick's key: a life per press.
+    session.host.press_at(GameSession::menu_enter_time, "\r");
+    for (int i = 0; i < 5; ++i) session.host.press_at(500ms + i * 200ms, "r");
+    std::vector<int> lives_at_intro;
+    session.on_pause([&](console::Instant) {
+        if (lives_at_intro.empty() || lives_at_intro.back() != session.game.lives()) {
+            lives_at_intro.push_back(session.game.lives());
+        }
+    });
+    session.host.press_at(5s, "x");  // ends the game-over screen
+    ASSERT_EQ(session.run(), GameSession::Ending::program_ended);
+
+    EXPECT_EQ(lives_at_intro, (std::vector<int>{0, 4, 3, 2, 1, 0, -1}));
+    EXPECT_EQ(session.pixel(0, 0), 4);
+    EXPECT_EQ(session.pixel(639, 479), 4);
+    EXPECT_TRUE(shows_text(session.console.screen(), 14, 30, " JE MI LITO! KONCIS! "));
+}
+
+TEST_F(LevelFlow, WithoutALevelOneFileTheFirstLevelStartShowsTheLastLevelText) {
+    session.host.press_at(GameSession::menu_enter_time, "\r");
+    ASSERT_EQ(session.run(), GameSession::Ending::script_ended);
+    EXPECT_TRUE(std::filesystem::exists("uroven1.ur"));
+    EXPECT_EQ(std::filesystem::file_size("uroven1.ur"), 0u);
+    EXPECT_EQ(session.pixel(0, 0), 2);
+    EXPECT_TRUE(shows_text(session.console.screen(), 12, 10,
+                           " GRATULUJI! DOKONCIL JSI ZATIM POSLEDNI VYTVORENOU UROVEN! "));
+}
+
+TEST_F(LevelFlow, AHeaderOfEightZeroBytesIsTheLastLevelToo) {
+    write_quick_levels(1, 1);
+    write_raw_file("uroven2.ur", std::vector<std::uint8_t>(8, 0));
+    session.host.press_at(GameSession::menu_enter_time, "\r");
+    ASSERT_EQ(session.run(), GameSession::Ending::script_ended);
+    EXPECT_EQ(session.game.level_number(), 2);
+    EXPECT_TRUE(shows_text(session.console.screen(), 12, 10,
+                           " GRATULUJI! DOKONCIL JSI ZATIM POSLEDNI VYTVORENOU UROVEN! "));
+}
+
+TEST_F(LevelFlow, TheIntroShowsTitleAndLevelNumberAndTheFirstKeyWaitsForTheFirstTick) {
+    write_level(1, {"#####", "#.S..", "#####"}, "MOJE PRVNI      ");
+    session.host.press_at(GameSession::menu_enter_time, "\r");
+    session.host.press_at(400ms, std::string(right));
+    bool intro_checked = false;
+    session.on_pause([&](console::Instant now) {
+        if (now == GameSession::menu_enter_time && !intro_checked) {
+            intro_checked = true;
+            EXPECT_TRUE(shows_text(session.console.screen(), 11, 35, "MOJE PRVNI      "));
+            EXPECT_TRUE(shows_text(session.console.screen(), 13, 35, "UROVEN 1 "));
+            EXPECT_FALSE(shows_text(session.console.screen(), 14, 33, "BONUSOVE KOLO"));
+        }
+        if (now > 400ms) throw ScenarioDone{};
+    });
+    ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
+    EXPECT_TRUE(intro_checked);
+    EXPECT_EQ(session.game.figure_x(), 3);  // the Right that ended the intro was tick 1's key
+}
+
+TEST_F(LevelFlow, ABonusLevelCountsThirtySecondsOfPlayButNotTheTimeInTheMenu) {
+    write_quick_levels(1, 9);
+    write_level(10, {"######", "#SoD.#", "######"});
+    write_quick_levels(11, 11);
+    session.host.press_at(GameSession::menu_enter_time, "\r");
+
+    std::optional<console::Instant> level_10_play, level_11_intro;
+    int time_before_menu = -1, time_after_menu = -1;
+    bool intro_checked = false;
+    session.on_pause([&](console::Instant now) {
+        const game::Game& game = session.game;
+        if (game.level_number() == 10 && !level_10_play) {
+            // The intro of level 10; script the level relative to it.
+            EXPECT_TRUE(shows_text(session.console.screen(), 14, 33, "BONUSOVE KOLO"));
+            intro_checked = true;
+            level_10_play = now + 100ms;
+            session.host.press_at(now + 100ms, "");                         // ends the intro
+            session.host.press_at(now + 200ms, std::string(right));         // eats the coin
+            session.host.press_at(now + 400ms, std::string(right));         // onto the door: shut
+            session.host.press_at(now + 10s, std::string(escape));          // the menu for 20 s
+            session.host.press_at(now + 30s, "\r");
+        }
+        if (level_10_play && game.level_number() == 10) {
+            if (now < *level_10_play + 10s - 100ms) time_before_menu = game.bonus_time();
+            if (now > *level_10_play + 30s && time_after_menu < 0) {
+                time_after_menu = game.bonus_time();
+                const std::string line = "Cas:" + console::format_number(time_after_menu) + " ";
+                EXPECT_TRUE(shows_text(session.console.screen(), 3, 37, line)) << line;
+            }
+        }
+        if (game.level_number() == 11 && !level_11_intro) {
+            level_11_intro = now;
+            throw ScenarioDone{};
+        }
+    });
+    ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
+
+    EXPECT_TRUE(intro_checked);
+    EXPECT_EQ(time_before_menu, time_after_menu);
+    EXPECT_GT(time_before_menu, 15);
+    ASSERT_TRUE(level_11_intro);
+    // 30 seconds of play (the first one may be short) plus the 20 seconds in the menu.
+    const auto level_length = *level_11_intro - *level_10_play;
+    EXPECT_GE(level_length, 49s);
+    EXPECT_LE(level_length, 50s + 100ms);
+    EXPECT_EQ(session.game.points(), 1);  // the coin eaten on the bonus level stays
+    EXPECT_EQ(session.game.target(), 1);
+}
+
+TEST_F(LevelFlow, NinetyNineLevelsWonShowTheVictoryScreen) {
+    write_quick_levels(1, 99);
+    session.host.set_idle_limit(std::chrono::hours(1));
+    session.host.press_at(GameSession::menu_enter_time, "\r");
+    std::vector<int> bonus_levels_seen;
+    bool victory_key_scheduled = false;
+    session.on_pause([&](console::Instant now) {
+        const game::Game& game = session.game;
+        if (game.bonus_level() && (bonus_levels_seen.empty() || bonus_levels_seen.back() != game.level_number())) {
+            bonus_levels_seen.push_back(game.level_number());
+        }
+        if (game.level_number() == 100 && !victory_key_scheduled) {
+            victory_key_scheduled = true;
+            session.host.press_at(now + 3s, "x");
+        }
+    });
+    ASSERT_EQ(session.run(), GameSession::Ending::program_ended);
+
+    EXPECT_EQ(session.game.level_number(), 100);
+    EXPECT_EQ(session.game.lives(), 4);
+    EXPECT_EQ(bonus_levels_seen, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90}));
+    EXPECT_FALSE(std::filesystem::exists("uroven100.ur"));
+    EXPECT_EQ(session.pixel(0, 0), 2);
+    EXPECT_TRUE(shows_text(session.console.screen(), 12, 18, " GRATULUJI! JSI ABSOLUTNI VITEZ TETO HRY! "));
+}
+
+TEST_F(LevelFlow, AFigureFallingBelowTheMapLosesALife) {
+    // No floor under the start: the figure falls out of the bottom row 50.
+    write_level(1, {"#.#", "#S#", "#.#"});
+    session.start_play();
+    std::optional<int> last_row;
+    session.on_pause([&](console::Instant) {
+        if (session.game.lives() == 3) throw ScenarioDone{};
+        last_row = session.game.figure_y();
+    });
+    ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
+    EXPECT_EQ(last_row, 50);
+    EXPECT_EQ(session.game.figure_y(), 1);  // back on the start cell
+}
+
+TEST_F(LevelFlow, AFigureOnTheTopRowJumpsAboveTheMapAndComesBack) {
+    write_level(1, {"..S..", "#####"});
+    session.start_play(std::string(console::key::up));
+    session.record_ticks(16);
+    ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
+    EXPECT_EQ(session.at_tick(3).y, -3);
+    EXPECT_EQ(session.at_tick(16).y, 0);
+    EXPECT_EQ(session.at_tick(16).lives, 4);
+}
+
+TEST_F(LevelFlow, WithoutAStartCellTheFigureBeginsInTheCornerOfTheMap) {
+    write_level(1, {"....", "....", "####"});
+    session.start_play(std::string(console::key::left));
+    session.record_ticks(10);
+    ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
+    EXPECT_EQ(session.at_tick(1).x, 0);
+    EXPECT_EQ(session.at_tick(1).y, 0);
+    EXPECT_EQ(session.at_tick(10).y, 1);  // fell one row onto the wall
+}
+
+}  // namespace
+}  // namespace game_test
