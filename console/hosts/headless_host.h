@@ -24,7 +24,8 @@ public:
 
     // Script. Presses are delivered in the order given, each at its virtual time.
     void press_at(Instant when, std::string text);
-    // A press `delay` after the last scripted press (or after now, when none is pending).
+    // A press `delay` after the last scripted event (or after now, when none is pending or the
+    // last one lies in the past).
     void press_after(std::chrono::milliseconds delay, std::string text);
     // Each character of `text` as its own press, `delay` apart.
     void type_after(std::chrono::milliseconds delay, std::string_view text);
@@ -36,7 +37,9 @@ public:
     // sleeps ends as surely as one that waits without a limit.
     void set_idle_limit(std::chrono::milliseconds limit) { idle_limit_ = limit; }
     // Called at the start of every sleep_until, with the virtual time; lets a test observe the
-    // program each time it waits (for the game: once per tick pause).
+    // program each time it waits. A wait sleeps once more after each event that arrives during it
+    // (a key press during the game's tick pause gives two calls in that pause), and a poll loop
+    // with nothing to read sleeps every few milliseconds.
     void set_sleep_observer(std::function<void(Instant)> observer) { sleep_observer_ = std::move(observer); }
 
     // Inspection.
