@@ -1,0 +1,52 @@
+#include "tools/level_check.h"
+
+#include "formats/level_file.h"
+#include "tools/content_compiler.h"
+#include "tools/level_replay.h"
+#include "tools/level_search.h"
+#include "tools/source_error.h"
+
+namespace tools {
+
+namespace fs = std::filesystem;
+
+LevelCheck check_level(const LevelSource& level, int level_number, bool replay) {
+    LevelCheck check;
+    const std::string name = "level " + std::to_string(level_number) + " \"" + level.title + "\": ";
+    const SearchResult search = search_level(level.cells, level_number);
+    const bool bonus = formats::is_bonus_level(level_number);
+    if (!search.won && !bonus) {
+        check.report = name + search.summary();
+        return check;
+    }
+    std::string how = search.won ? "the door in " + std::to_string(search.keys.size()) + " ticks"
+                                 : "no door in time, the bonus clock runs out";
+    if (!replay) {
+        check.passed = true;
+        check.report = name + "won by " + how + " (not replayed)";
+        return check;
+    }
+    const ReplayResult replayed = replay_level(level, level_number, search.keys, !search.won);
+    check.passed = replayed.won;
+    check.report = name + (replayed.won ? "won by " + how + "; replayed: " : "the search won by " + how +
+                                                                                 ", but the replay failed: ") +
+                   replayed.report;
+    return check;
+}
+
+LevelCheck check_level_file(const fs::path& path, bool replay) {
+    const int level_number = level_number_of(path);
+    LevelSource level;
+    if (path.extension() == ".ur") {
+        level = parse_level(decompile_level(path));
+    } else {
+        try {
+            level = parse_level(read_text_file(path));
+        } catch (const SourceError& error) {
+            throw ContentError(path.string() + ": " + error.what());
+        }
+    }
+    return check_level(level, level_number, replay);
+}
+
+}  // namespace tools

@@ -1,0 +1,163 @@
+#include "tools/level_replay.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+
+#include "console/console.h"
+#include "console/hosts/headless_host.h"
+#include "formats/level_file.h"
+#include "game/game.h"
+
+namespace tools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using console::Instant;
+
+// A fresh temporary directory that is the working directory while the object lives.
+class ScratchDirectory {
+public:
+    ScratchDirectory() : previous_(fs::current_path()) {
+        std::string pattern = (fs::temp_directory_path() / "kvcheck-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
+        path_ = pattern;
+        fs::current_path(path_);
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+private:
+    fs::path previous_;
+    fs::path path_;
+};
+
+// Tells the replay about each tick pause of the game: a sleep of exactly the tick pause.
+class ReplayHost : public console::HeadlessHost {
+public:
+    std::function<void(Instant)> on_tick_pause;
+    void sleep_until(Instant deadline) override {
+        if (deadline - now() == game::tick_pause && on_tick_pause) on_tick_pause(now());
+        HeadlessHost::sleep_until(deadline);
+    }
+};
+
+struct ReplayOver {};
+
+void write_level_file(int level_number, const formats::EditorLevel& level) {
+    console::BinaryFile file = console::open_binary(formats::level_file_name(level_number));
+    formats::write_editor_level(file, level);
+    file.close_file();
+}
+
+// Won by the game alone: the figure hovers over the door for seven ticks and falls onto it.
+formats::EditorLevel stand_in_level() {
+    formats::EditorLevel level;
+    for (auto& column : level.cells) column.fill(1);
+    level.cells[2][1] = 2;
+    level.cells[2][2] = 3;
+    const std::string title = "ZASTUPNA UROVEN ";
+    std::copy(title.begin(), title.end(), level.title.begin());
+    return level;
+}
+
+std::string key_text(Key key) {
+    switch (key) {
+        case Key::left: return std::string(console::key::left);
+        case Key::right: return std::string(console::key::right);
+        case Key::up: return std::string(console::key::up);
+        case Key::none: break;
+    }
+    return {};
+}
+
+std::string where(int x, int y, int counter) {
+    return "column " + std::to_string(x) + ", row " + std::to_string(y) + ", jump counter " + std::to_string(counter);
+}
+
+}  // namespace
+
+ReplayResult replay_level(const LevelSource& level, int level_number, const std::vector<Key>& keys, bool wait_out_bonus) {
+    // What the search expects after each tick, to show where the game parts from it.
+    const PlayModel model(level.cells, level_number);
+    std::vector<PlayState> expected;
+    PlayState state = model.start_state();
+    for (const Key key : keys) {
+        model.tick(state, key);
+        expected.push_back(state);
+    }
+
+    ScratchDirectory scratch;
+    for (int before = 1; before < level_number; ++before) write_level_file(before, stand_in_level());
+    formats::EditorLevel replayed;
+    replayed.cells = level.cells;
+    std::copy_n(level.title.begin(), replayed.title.size(), replayed.title.begin());
+    write_level_file(level_number, replayed);
+
+    ReplayHost host;
+    console::Console console(host, "kvaplin");
+    game::Game game(console);
+    ReplayResult result;
+    bool diverged = false;
+    const int lives_at_start = game::spare_lives_at_start;
+    const int tick_limit =
+        static_cast<int>(keys.size()) + (wait_out_bonus ? (game::bonus_seconds + 5) * 1000 / 60 : 2);
+
+    host.on_tick_pause = [&](Instant now) {
+        if (game.level_number() > level_number) throw ReplayOver{};
+        if (game.level_number() != level_number) return;
+        if (game.lives() < lives_at_start) {
+            result.report = "the figure lost a life at tick " + std::to_string(result.ticks_played) + ", at " +
+                            where(game.figure_x(), game.figure_y(), game.jump_counter());
+            throw ReplayOver{};
+        }
+        const int tick = ++result.ticks_played;
+        if (!diverged && tick <= static_cast<int>(expected.size())) {
+            const PlayState& want = expected[static_cast<std::size_t>(tick - 1)];
+            if (want.x != game.figure_x() || want.y != game.figure_y() || want.jump_counter != game.jump_counter() ||
+                want.energy != game.energy()) {
+                diverged = true;
+                result.report = "the game left the search's path at tick " + std::to_string(tick) + ": the game has " +
+                                where(game.figure_x(), game.figure_y(), game.jump_counter()) + ", energy " +
+                                std::to_string(game.energy()) + "; the search expected " +
+                                where(want.x, want.y, want.jump_counter) + ", energy " + std::to_string(want.energy);
+            }
+        }
+        if (tick > tick_limit) throw ReplayOver{};
+        // The key of the next tick comes halfway through this tick's pause.
+        if (tick < static_cast<int>(keys.size()) && keys[static_cast<std::size_t>(tick)] != Key::none) {
+            host.press_at(now + game::tick_pause / 2, key_text(keys[static_cast<std::size_t>(tick)]));
+        }
+    };
+    host.set_idle_limit(std::chrono::seconds(120));
+    host.press_at(std::chrono::milliseconds(100), std::string(console::key::enter));
+
+    try {
+        game.run();
+    } catch (const ReplayOver&) {
+    } catch (const console::ProgramEnd&) {
+    } catch (const console::HeadlessHost::ScriptEnded&) {
+    }
+
+    result.won = game.level_number() > level_number && game.lives() == lives_at_start;
+    if (result.won) {
+        result.report = "the game reached level " + std::to_string(game.level_number()) + " after " +
+                        std::to_string(result.ticks_played) + " ticks";
+    } else if (result.report.empty()) {
+        result.report = "the level was not won after " + std::to_string(result.ticks_played) + " ticks; the figure at " +
+                        where(game.figure_x(), game.figure_y(), game.jump_counter()) + ", " +
+                        std::to_string(game.points()) + " of " + std::to_string(game.target()) + " points";
+    }
+    return result;
+}
+
+}  // namespace tools

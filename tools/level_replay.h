@@ -1,0 +1,26 @@
+#pragma once
+// Replays a key sequence through the real game on the headless host and tells whether it wins the
+// level: the game starts at level 1, so the levels before the one replayed are stand-ins that the
+// game wins by itself in eight ticks.
+
+#include <string>
+#include <vector>
+
+#include "tools/level_source.h"
+#include "tools/play_model.h"
+
+namespace tools {
+
+struct ReplayResult {
+    bool won = false;      // the level number went up past the replayed level
+    int ticks_played = 0;  // ticks of the replayed level
+    std::string report;    // how it ended, and where the game left the search's path if it did
+};
+
+// Runs in a fresh temporary working directory. `keys` holds one key per tick of the level; a key
+// may follow only a tick without one (the tick's key flush would drop it). With `wait_out_bonus`
+// the replay lets the bonus level's clock run out after the keys.
+ReplayResult replay_level(const LevelSource& level, int level_number, const std::vector<Key>& keys,
+                          bool wait_out_bonus = false);
+
+}  // namespace tools

@@ -1,0 +1,272 @@
+#include "tools/level_search.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <unordered_map>
+
+namespace tools {
+
+namespace {
+
+constexpr std::array<Key, 4> all_keys{Key::none, Key::left, Key::right, Key::up};
+
+// Index of a (position, jump counter) pair in the breadth-first table.
+constexpr int row_offset = 8;  // rows from -8 up to 50
+constexpr int row_span = 59;
+constexpr int counter_offset = 8;  // counters from -8 up to 6
+constexpr int counter_span = 15;
+constexpr int column_span = 51;
+constexpr std::size_t table_size = static_cast<std::size_t>(column_span) * row_span * counter_span * 2;
+
+std::size_t table_index(const PlayState& state) {
+    return ((static_cast<std::size_t>(state.x) * row_span + static_cast<std::size_t>(state.y + row_offset)) *
+                counter_span +
+            static_cast<std::size_t>(state.jump_counter + counter_offset)) *
+               2 +
+           (state.key_flushed ? 1 : 0);
+}
+
+bool in_table(const PlayState& state) {
+    return state.x >= 0 && state.x < column_span && state.y + row_offset >= 0 && state.y + row_offset < row_span &&
+           state.jump_counter + counter_offset >= 0 && state.jump_counter + counter_offset < counter_span;
+}
+
+struct MemoKey {
+    PickupSet taken;
+    std::size_t place;
+    bool operator==(const MemoKey&) const = default;
+};
+
+struct MemoHash {
+    std::size_t operator()(const MemoKey& key) const {
+        return std::hash<PickupSet>{}(key.taken) ^ (key.place * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+class Search {
+public:
+    Search(const PlayModel& model, const SearchOptions& options) : model_(model), options_(options) {
+        best_energy_.resize(table_size);
+    }
+
+    SearchResult run() {
+        result_.coins_needed = model_.bonus_level() ? 0 : model_.coin_count();
+        const PlayState start = model_.start_state();
+        note_progress(start);
+        std::vector<Key> path;
+        result_.won = segment(start, path);
+        if (result_.won) result_.keys = std::move(path);
+        result_.ticks_simulated = ticks_;
+        return result_;
+    }
+
+private:
+    struct Node {
+        PlayState state;
+        int parent;
+        Key key;
+        int depth;
+    };
+    struct Arrival {
+        PlayState state;
+        std::vector<Key> keys;
+    };
+
+    // Explores from `start`; on a win appends the keys to `path` and returns true.
+    bool segment(const PlayState& start, std::vector<Key>& path) {
+        if (ticks_ >= options_.tick_budget) {
+            result_.budget_exhausted = true;
+            return false;
+        }
+        const MemoKey memo{start.taken, table_index(start)};
+        if (const auto seen = memo_.find(memo); seen != memo_.end() && seen->second >= start.energy) return false;
+        memo_[memo] = start.energy;
+        if (!everything_left_reachable(start)) return false;
+
+        std::vector<Arrival> arrivals;
+        std::vector<Key> winning;
+        if (explore(start, static_cast<int>(path.size()), arrivals, winning)) {
+            path.insert(path.end(), winning.begin(), winning.end());
+            return true;
+        }
+        for (Arrival& arrival : arrivals) {
+            const std::size_t mark = path.size();
+            path.insert(path.end(), arrival.keys.begin(), arrival.keys.end());
+            if (segment(arrival.state, path)) return true;
+            path.resize(mark);
+            if (result_.budget_exhausted) return false;
+        }
+        return false;
+    }
+
+    // Breadth-first over ticks that eat nothing. Collects the ticks that eat something into
+    // `arrivals`, nearest first; returns true with the keys in `winning` when the door is reached.
+    bool explore(const PlayState& start, int ticks_before, std::vector<Arrival>& arrivals, std::vector<Key>& winning) {
+        std::fill(best_energy_.begin(), best_energy_.end(), -1);
+        std::vector<Node> nodes;
+        nodes.push_back({start, -1, Key::none, 0});
+        if (in_table(start)) best_energy_[table_index(start)] = static_cast<std::int8_t>(start.energy);
+        std::unordered_map<PickupSet, std::size_t> variants;
+
+        for (std::size_t next = 0; next < nodes.size(); ++next) {
+            if (ticks_ >= options_.tick_budget) {
+                result_.budget_exhausted = true;
+                return false;
+            }
+            const int depth = nodes[next].depth + 1;
+            if (model_.bonus_level() && ticks_before + depth > options_.bonus_tick_limit) continue;
+            for (const Key key : all_keys) {
+                if (key != Key::none && nodes[next].state.key_flushed) break;
+                PlayState state = nodes[next].state;
+                ++ticks_;
+                const TickEnd end = model_.tick(state, key);
+                if (end == TickEnd::lost) continue;
+                if (end == TickEnd::won) {
+                    winning = keys_to(nodes, static_cast<int>(next));
+                    winning.push_back(key);
+                    return true;
+                }
+                if (state.taken != nodes[next].state.taken) {
+                    // On a bonus level a coin shuts the door for good.
+                    if (model_.bonus_level() && state.coins_eaten > 0) continue;
+                    note_progress(state);
+                    std::size_t& count = variants[state.taken];
+                    if (count >= options_.variants_per_pickup_set) continue;
+                    ++count;
+                    std::vector<Key> keys = keys_to(nodes, static_cast<int>(next));
+                    keys.push_back(key);
+                    arrivals.push_back({state, std::move(keys)});
+                    continue;
+                }
+                if (!in_table(state)) continue;
+                std::int8_t& best = best_energy_[table_index(state)];
+                if (best >= state.energy) continue;
+                best = static_cast<std::int8_t>(state.energy);
+                nodes.push_back({state, static_cast<int>(next), key, depth});
+            }
+        }
+        return false;
+    }
+
+    // Whether every coin not yet eaten and the door can still be reached from `start`, energy
+    // aside: a figure that has fallen past the last way back gives up its branch here, not
+    // after the rest of the level.
+    bool everything_left_reachable(const PlayState& start) {
+        constexpr int endless_energy = 1 << 30;
+        std::vector<bool> seen(table_size, false);
+        std::vector<bool> reached(static_cast<std::size_t>(column_span) * row_span, false);
+        std::vector<PlayState> queue{start};
+        const auto mark = [&](const PlayState& state) {
+            if (state.x >= 0 && state.x < column_span && state.y + row_offset >= 0 && state.y + row_offset < row_span) {
+                reached[static_cast<std::size_t>(state.x) * row_span + static_cast<std::size_t>(state.y + row_offset)] = true;
+            }
+        };
+        mark(start);
+        if (in_table(start)) seen[table_index(start)] = true;
+        for (std::size_t next = 0; next < queue.size(); ++next) {
+            for (const Key key : all_keys) {
+                if (key != Key::none && queue[next].key_flushed) break;
+                PlayState state = queue[next];
+                state.energy = endless_energy;
+                ++ticks_;
+                const TickEnd end = model_.tick(state, key);
+                if (end == TickEnd::lost) continue;
+                mark(state);
+                if (end == TickEnd::won || !in_table(state) || seen[table_index(state)]) continue;
+                seen[table_index(state)] = true;
+                queue.push_back(state);
+            }
+        }
+        const auto was_reached = [&](Cell cell) {
+            return reached[static_cast<std::size_t>(cell.x) * row_span + static_cast<std::size_t>(cell.y + row_offset)];
+        };
+        std::vector<Cell> out_of_reach;
+        for (std::size_t pickup = 0; pickup < model_.pickups().size(); ++pickup) {
+            const Cell cell = model_.pickups()[pickup];
+            if (model_.is_coin(pickup) && !start.taken[pickup] && !model_.bonus_level() && !was_reached(cell)) {
+                out_of_reach.push_back(cell);
+            }
+        }
+        const bool door_reached =
+            std::any_of(model_.doors().begin(), model_.doors().end(), [&](Cell door) { return was_reached(door); });
+        if (out_of_reach.empty() && door_reached) return true;
+        if (start.coins_eaten == result_.most_coins_eaten && result_.out_of_reach.empty() && !result_.door_out_of_reach) {
+            result_.out_of_reach = std::move(out_of_reach);
+            result_.door_out_of_reach = !door_reached;
+        }
+        return false;
+    }
+
+    static std::vector<Key> keys_to(const std::vector<Node>& nodes, int index) {
+        std::vector<Key> keys;
+        for (int at = index; nodes[static_cast<std::size_t>(at)].parent >= 0; at = nodes[static_cast<std::size_t>(at)].parent) {
+            keys.push_back(nodes[static_cast<std::size_t>(at)].key);
+        }
+        std::reverse(keys.begin(), keys.end());
+        return keys;
+    }
+
+    void note_progress(const PlayState& state) {
+        if (progress_noted_ && state.coins_eaten <= result_.most_coins_eaten) return;
+        progress_noted_ = true;
+        result_.most_coins_eaten = state.coins_eaten;
+        result_.out_of_reach.clear();
+        result_.door_out_of_reach = false;
+        result_.stopped_at = {state.x, state.y};
+        result_.coins_left.clear();
+        for (std::size_t pickup = 0; pickup < model_.pickups().size(); ++pickup) {
+            if (model_.is_coin(pickup) && !state.taken[pickup]) result_.coins_left.push_back(model_.pickups()[pickup]);
+        }
+    }
+
+    const PlayModel& model_;
+    const SearchOptions& options_;
+    SearchResult result_;
+    std::vector<std::int8_t> best_energy_;
+    std::unordered_map<MemoKey, int, MemoHash> memo_;
+    std::size_t ticks_ = 0;
+    bool progress_noted_ = false;
+};
+
+std::string cell_text(Cell cell) { return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")"; }
+
+}  // namespace
+
+std::string SearchResult::summary() const {
+    if (won) return "won in " + std::to_string(keys.size()) + " ticks";
+    if (no_start) return "the level has no start cell";
+    std::string text = "no way to win found";
+    text += budget_exhausted ? " within the search budget" : " (every reachable state tried)";
+    text += "; at best " + std::to_string(most_coins_eaten) + " of " + std::to_string(coins_needed) +
+            " coins eaten, the figure at column " + std::to_string(stopped_at.x) + ", row " +
+            std::to_string(stopped_at.y);
+    const auto list = [&](const std::vector<Cell>& cells) {
+        const std::size_t shown = std::min<std::size_t>(cells.size(), 8);
+        for (std::size_t index = 0; index < shown; ++index) text += " " + cell_text(cells[index]);
+        if (shown < cells.size()) text += " and " + std::to_string(cells.size() - shown) + " more";
+    };
+    if (!out_of_reach.empty()) {
+        text += "; from there no way leads to the coins at";
+        list(out_of_reach);
+    } else if (door_out_of_reach) {
+        text += "; from there no way leads to the door";
+    } else if (!coins_left.empty()) {
+        text += "; coins left at";
+        list(coins_left);
+    }
+    return text;
+}
+
+SearchResult search_level(const LevelCells& cells, int level_number, const SearchOptions& options) {
+    const PlayModel model(cells, level_number);
+    SearchResult result;
+    if (!model.has_start()) {
+        result.coins_needed = model.coin_count();
+        result.no_start = true;
+        return result;
+    }
+    return Search(model, options).run();
+}
+
+}  // namespace tools

@@ -1,0 +1,49 @@
+#pragma once
+// Searches the key sequences of the tick loop (one key or none per tick) for a way to win a level.
+//
+// The search runs in segments: from a state it explores breadth-first, by position, jump counter
+// and energy, every tick sequence that eats nothing, and stops each branch at the first tick that
+// eats a coin or a medkit. Each such tick starts the next segment, nearest first, backtracking when
+// a segment leads nowhere. After the last coin a segment ends at the door.
+// On a bonus level only the door counts: its coins shut the door, so a path that eats one is cut.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "tools/level_source.h"
+#include "tools/play_model.h"
+
+namespace tools {
+
+struct SearchOptions {
+    // How many ticks the search may simulate before it gives up.
+    std::size_t tick_budget = 40'000'000;
+    // On a bonus level the door must be reached within this many ticks; the clock runs out later.
+    int bonus_tick_limit = 400;
+    // How many arrival states at the same pickups the search keeps apart (by position and counter).
+    std::size_t variants_per_pickup_set = 4;
+};
+
+struct SearchResult {
+    bool won = false;
+    std::vector<Key> keys;  // one per tick, the winning tick last
+
+    // How far the search came, for the report of a level that it could not win.
+    int coins_needed = 0;
+    int most_coins_eaten = 0;
+    Cell stopped_at{0, 0};           // the figure where the most coins were eaten
+    std::vector<Cell> coins_left;    // the coins not eaten there
+    std::vector<Cell> out_of_reach;  // of those, the coins that no way leads to from there
+    bool door_out_of_reach = false;  // no way leads from there to the door
+    bool budget_exhausted = false;
+    bool no_start = false;
+    std::size_t ticks_simulated = 0;
+
+    // One line: how the level is won, or where the search stopped.
+    std::string summary() const;
+};
+
+SearchResult search_level(const LevelCells& cells, int level_number, const SearchOptions& options = {});
+
+}  // namespace tools
