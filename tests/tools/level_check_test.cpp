@@ -1,0 +1,94 @@
+// The checker on small levels: a level it cannot win fails with the place where the search
+// stopped; a bonus level without a way to its door is won by its clock.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/level_check.h"
+#include "tools/level_search.h"
+#include "tools/level_source.h"
+
+namespace {
+
+// A level drawn from the top left corner; everything else is wall.
+tools::LevelSource drawn(const std::vector<std::string>& rows) {
+    tools::LevelSource level;
+    level.title = "TEST            ";
+    for (auto& column : level.cells) column.fill(1);
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        for (std::size_t x = 0; x < rows[y].size(); ++x) level.cells[x][y] = *tools::tile_for_character(rows[y][x]);
+    }
+    return level;
+}
+
+TEST(LevelCheck, WinsAJumpOntoALedgeAndTheReplayAgrees) {
+    const auto level = drawn({
+        "##########",
+        "#........#",
+        "#......oD#",
+        "#.....####",
+        "#........#",
+        "#S.......#",
+        "##########",
+    });
+    const tools::LevelCheck check = tools::check_level(level, 3);
+    EXPECT_TRUE(check.passed) << check.report;
+}
+
+TEST(LevelCheck, ALedgeFourCellsUpCannotBeWonAndTheReportSaysWhere) {
+    const auto level = drawn({
+        "##########",
+        "#......oD#",
+        "#.....####",
+        "#........#",
+        "#........#",
+        "#........#",
+        "#S.......#",
+        "##########",
+    });
+    const tools::LevelCheck check = tools::check_level(level, 3);
+    EXPECT_FALSE(check.passed);
+    EXPECT_NE(check.report.find("level 3"), std::string::npos) << check.report;
+    EXPECT_NE(check.report.find("0 of 1 coins"), std::string::npos) << check.report;
+    EXPECT_NE(check.report.find("(7, 1)"), std::string::npos) << check.report;
+}
+
+TEST(LevelCheck, FireCountsEnergyTickByTick) {
+    // Under a low roof the figure walks a fire floor at one cell every other tick (a key every
+    // other tick), two energy per cell: one lane of 44 cells leaves energy, two lanes do not.
+    const std::string roof(49, '#');
+    const std::string fire_floor = "##" + std::string(44, 'F') + "###";
+    const std::string fire_floor_with_hole = "##" + std::string(44, 'F') + ".##";
+    const auto one_lane = drawn({roof, "#S" + std::string(44, '.') + "D##", fire_floor});
+    const tools::LevelCheck won = tools::check_level(one_lane, 2);
+    EXPECT_TRUE(won.passed) << won.report;
+
+    const auto two_lanes = drawn({roof, "#S" + std::string(45, '.') + "##", fire_floor_with_hole,
+                                  "#D" + std::string(45, '.') + "##", fire_floor});
+    const tools::LevelCheck lost = tools::check_level(two_lanes, 2);
+    EXPECT_FALSE(lost.passed) << lost.report;
+    EXPECT_NE(lost.report.find("level 2"), std::string::npos) << lost.report;
+}
+
+TEST(LevelCheck, BonusLevelWithoutADoorInReachIsWonByItsClock) {
+    const auto level = drawn({
+        "##########",
+        "#S.o.o.o.#",
+        "##########",
+        "#D.......#",
+        "##########",
+    });
+    const tools::LevelCheck check = tools::check_level(level, 10);
+    EXPECT_TRUE(check.passed) << check.report;
+    EXPECT_NE(check.report.find("clock"), std::string::npos) << check.report;
+}
+
+TEST(LevelCheck, ALevelWithoutStartFails) {
+    const tools::LevelCheck check = tools::check_level(drawn({"#####", "#.D.#", "#####"}), 4);
+    EXPECT_FALSE(check.passed);
+    EXPECT_NE(check.report.find("no start"), std::string::npos) << check.report;
+}
+
+}  // namespace
