@@ -1,5 +1,6 @@
 // Line input: the console's editor for one typed line. It echoes the line in place from the text
-// cursor, wrapping after column 80, and marks the edit position by inverting that text cell.
+// cursor, wrapping after column 80, and marks the edit position by inverting that text cell. Echo
+// cells below the last row are not shown; the line itself is edited all the same.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/font/font.h"
 
 namespace console {
 
@@ -259,12 +261,21 @@ private:
         shown_ = line_;
     }
 
+    // Draws the glyph opaque, as the text output does, but leaves the text cursor alone: the echo
+    // never moves the cursor or scrolls the text area.
     void draw_character(std::size_t index, char character) {
         int row = 0;
         int column = 0;
         if (!cell_of(index, row, column)) return;
-        console_.locate(row, column);
-        console_.print_text(std::string(1, character), LineEnd::no);
+        const Glyph& glyph = font_glyphs()[static_cast<unsigned char>(character)];
+        const int left = (column - 1) * cell_width;
+        const int top = (row - 1) * cell_height;
+        for (int y = 0; y < cell_height; ++y) {
+            const unsigned bits = glyph[static_cast<std::size_t>(y)];
+            for (int x = 0; x < cell_width; ++x) {
+                console_.set_pixel(left + x, top + y, (bits & (0x80u >> x)) != 0 ? foreground_colour : 0);
+            }
+        }
     }
 
     // The text cell of the line's `index`th character; false when it lies below the last row.

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/hosts/headless_host.h"
+#include "tests/console/screen_text.h"
 
 namespace {
 
@@ -177,6 +178,25 @@ TEST_F(LineInput, EchoWrapsAfterColumnEighty) {
     EXPECT_EQ(cells(console.screen(), prompt_row + 1, 1, 18), printed(typed.substr(12), prompt_row + 1, 1));
     EXPECT_EQ(console.cursor_row(), prompt_row + 2);
     EXPECT_EQ(console.cursor_column(), 1);
+}
+
+TEST_F(LineInput, EchoAtTheBottomDoesNotScroll) {
+    console.locate(2, 1);
+    console.print_text("second row", LineEnd::no);
+    console::Frame while_editing{};
+    host.set_sleep_observer([&](console::Instant) { while_editing = console.screen(); });
+    host.type_after(5ms, "abcdefghij");
+    host.press_after(500ms, text(key::enter));
+    console.locate(29, 75);
+    EXPECT_EQ(console.line_input("", 0), "abcdefghij");
+
+    EXPECT_EQ(console::testing::text_at(while_editing, 2, 1, 10), "second row");
+    EXPECT_EQ(console::testing::text_at(while_editing, 29, 75, 6), "abcdef");
+    EXPECT_EQ(console::testing::text_at(while_editing, 30, 1, 4), "ghij");
+    // Enter ends with a line end from row 30, which scrolls the text area as every line end there does.
+    EXPECT_EQ(console.cursor_row(), 29);
+    EXPECT_EQ(console.cursor_column(), 1);
+    EXPECT_EQ(console::testing::text_at(console.screen(), 1, 1, 10), "second row");
 }
 
 TEST_F(LineInput, EnterMovesToRowAfterEditPosition) {
