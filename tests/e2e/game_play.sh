@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# kvaplin in a real window under Xvfb, played with xdotool in a scratch directory with a level and
+# pictures that this script writes: holding Right walks and the window scrolls with the figure,
+# Up jumps and lands, Tab shows the map with the figure's cell, Esc opens the menu and Enter
+# resumes, "Konec" ends the program with status 0. Also prints the CPU time the game used while
+# it stood still, and, with --measure-ticks N, the period of N ticks measured with strace.
+# Usage: game_play.sh BUILD_DIR [--measure-ticks N]
+set -euo pipefail
+build=$(cd "${1:?usage: $0 BUILD_DIR [--measure-ticks N]}" && pwd)
+measure_ticks=0
+if [ "${2:-}" = --measure-ticks ]; then measure_ticks=${3:?--measure-ticks needs a count}; fi
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=probe/xvfb.sh
+source "$here/probe/xvfb.sh"
+require_tools Xvfb xdotool import
+kvaplin=$build/game/kvaplin
+[ -x "$kvaplin" ] || { echo "FAIL: $kvaplin is not built"; exit 1; }
+
+scratch=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+  stop_process "$game_pid"
+  stop_process "$xvfb_pid"
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: game_play: $*"; exit 1; }
+
+# ---- The files of the game, written here so that the test does not depend on bundled content.
+# A level as the level editor writes it: width and height 48.0, 49 x 49 cells (x outer), a title.
+# The rows are drawn as text: '.' empty, '#' wall, 'S' start, 'o' coin, 'D' door.
+write_level() {
+  local file=$1
+  shift
+  local rows=("$@") out='\x00\x00\x40\x42\x00\x00\x40\x42' x y c code
+  for ((x = 0; x < 49; x++)); do
+    for ((y = 0; y < 49; y++)); do
+      c=.
+      if ((y < ${#rows[@]} && x < ${#rows[y]})); then c=${rows[y]:x:1}; fi
+      case $c in '#') code=1 ;; S) code=2 ;; D) code=3 ;; o) code=4 ;; *) code=0 ;; esac
+      out+="\\x0${code}\\x00"
+    done
+  done
+  printf "%b" "${out}E2E LEVEL       " >"$file"
+}
+# A picture of one colour: $2 is the highest index (9 for tiles, 24 for figures and the icon),
+# $3 the colour number.
+write_picture() {
+  local file=$1 last=$2 colour=$3 header out i
+  case $last in 9) header='\x00\x00\x10\x41' ;; 24) header='\x00\x00\xc0\x41' ;; *) fail "no header for $last" ;; esac
+  out="$header$header"
+  for ((i = 0; i < (last + 1) * (last + 1); i++)); do out+="\\x$(printf %02x "$colour")\\x00"; done
+  printf "%b" "$out" >"$file"
+}
+
+mkdir "$scratch/play"
+cd "$scratch/play"
+# Row 10: the figure's walk; row 11: the floor; row 12: walls in the even columns, which show
+# where the window stands; row 1: a coin far away so that the door stays shut.
+floor=$(printf '#%.0s' $(seq 48))
+marks=$(for ((x = 0; x < 48; x++)); do if ((x % 2 == 0)); then printf '#'; else printf .; fi; done)
+rows=()
+for ((y = 0; y < 10; y++)); do rows+=("#..............................................#"); done
+rows[1]="#...........................................o..#"
+rows+=("#....S.........................................#" "$floor" "$marks")
+write_level uroven1.ur "${rows[@]}"
+write_picture zed.obr 9 6     # wall: brown
+write_picture cil.obr 9 3
+write_picture bod.obr 9 14
+write_picture ohen.obr 9 4
+write_picture hop.obr 9 5
+write_picture hopz.obr 9 13
+write_picture lek.obr 9 15
+write_picture man.obr 24 9    # figure front: light blue
+write_picture man1.obr 24 11  # figure right: light cyan
+write_picture ziv.obr 24 7
+
+# ---- The window.
+start_xvfb "$scratch" 1024x768
+export SDL_AUDIODRIVER=dummy
+"$kvaplin" 2>"$scratch/kvaplin.err" &
+game_pid=$!
+window=$(find_window kvaplin) || fail "no window titled kvaplin"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 0.5
+
+# Grabs the window and works out where the 640 x 480 screen lies in it (whole-number scale,
+# centred).
+grab() {
+  import -window "$window" -depth 8 "$scratch/shot.png"
+  read -r width height < <(identify -format '%w %h\n' "$scratch/shot.png")
+  scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
+  [ "$scale" -ge 1 ] || fail "the window of ${width}x${height} is smaller than the screen"
+  left=$(((width - 640 * scale) / 2))
+  top=$(((height - 480 * scale) / 2))
+  convert "$scratch/shot.png" -depth 8 txt:"$scratch/shot.txt"
+}
+# The colour of screen pixel (x, y) in the last grab, as "r,g,b".
+colour_at() {
+  sed -n "s/^$((left + $1 * scale)),$((top + $2 * scale)): (\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p" "$scratch/shot.txt"
+}
+expect_colour() {
+  local got
+  got=$(colour_at "$1" "$2")
+  [ "$got" = "$3" ] || fail "$4: pixel ($1, $2) is ${got:-missing}, expected $3"
+}
+keys() { xdotool key --delay 100 "$@"; }
+
+black=0,0,0 brown=170,85,0 light_blue=85,85,255 light_cyan=85,255,255
+light_green=85,255,85 dark_grey=85,85,85 green=0,170,0
+
+keys Return           # "Hrat KVAPLIN"
+sleep 2               # the level intro waits one second
+grab
+expect_colour 320 240 "$light_blue" "the figure at the start"
+expect_colour 320 290 "$brown" "the floor under the figure"
+expect_colour 94 64 "$light_green" "the frame"
+expect_colour 10 10 "$dark_grey" "the background"
+
+# ---- Standing still: the tick sleeps.
+ticks_per_second=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+before=$(cpu_ticks)
+sleep 3
+after=$(cpu_ticks)
+echo "game_play: CPU while standing for 3 s: $(((after - before) * 1000 / ticks_per_second)) ms"
+
+# ---- Holding Right walks; the figure faces right while it walks.
+xdotool keydown Right
+sleep 1
+grab
+xdotool keyup Right
+expect_colour 320 240 "$light_cyan" "the figure walking right"
+
+# ---- Tab: the map, with the figure's cell (row 10) in green.
+sleep 1
+keys Tab
+sleep 0.5
+grab
+expect_colour 194 114 "$light_green" "the map frame"
+column=
+for ((x = 0; x < 48; x++)); do
+  if [ "$(colour_at $((196 + 4 * x)) $((116 + 4 * 10)))" = "$green" ]; then column=$x; fi
+done
+[ -n "$column" ] || fail "no green block for the figure on the map"
+[ "$column" -gt 6 ] || fail "holding Right for a second walked only to column $column"
+echo "game_play: holding Right for 1 s walked from column 5 to column $column"
+
+# ---- Enter closes the map (and is the next tick's key, which does nothing); the window shows
+# the marks of row 12 around the figure's column: it has scrolled with the figure.
+keys Return
+sleep 0.5
+grab
+expect_colour 94 64 "$light_green" "the frame after the map"
+for ((dx = -4; dx <= 4; dx++)); do
+  x=$((column + dx))
+  if ((x >= 0 && x <= 47 && x % 2 == 0)); then expected=$brown; else expected=$black; fi
+  expect_colour $((320 + 50 * dx)) 340 "$expected" "the mark of column $x in the window"
+done
+
+# ---- Up jumps: the figure leaves the floor and lands again about 0.85 s later.
+keys Up
+sleep 0.25
+grab
+expect_colour 320 240 "$light_blue" "the figure in the air"
+expect_colour 320 290 "$black" "the empty cell under the jumping figure"
+sleep 1.5
+grab
+expect_colour 320 290 "$brown" "the floor under the landed figure"
+
+# ---- Esc: the menu over the play screen; Enter resumes on the same spot.
+keys Escape
+sleep 0.5
+grab
+white=$(for ((x = 264; x < 360; x++)); do colour_at "$x" 152; done | grep -c '^255,255,255$' || true)
+[ "$white" -gt 0 ] || fail "no menu text on row 10"
+keys Return
+sleep 0.5
+grab
+expect_colour 94 64 "$light_green" "the frame after the menu"
+expect_colour 320 290 "$brown" "the floor after the menu"
+keys Tab
+sleep 0.5
+grab
+[ "$(colour_at $((196 + 4 * column)) $((116 + 4 * 10)))" = "$green" ] || fail "the figure moved during the menu"
+keys Return
+sleep 0.3
+
+# ---- The tick period, measured from outside: each tick ends with one sleep of 60 ms on the
+# window's event wait; strace records when every wait of 40 ms or more began.
+if [ "$measure_ticks" -gt 0 ]; then
+  command -v strace >/dev/null || fail "--measure-ticks needs strace"
+  seconds=$(((measure_ticks * 60 + 999) / 1000 + 1))
+  timeout "$seconds" strace -f -p "$game_pid" -ttt -T -e trace=poll,ppoll,select,pselect6,epoll_wait,clock_nanosleep,nanosleep \
+    -o "$scratch/strace.log" 2>/dev/null || true
+  awk -v wanted="$measure_ticks" '
+    { duration = $NF; gsub(/[<>]/, "", duration) }
+    duration + 0 >= 0.040 { starts[n++] = $2 }
+    END {
+      if (n < 3) { print "game_play: too few tick waits traced"; exit 1 }
+      count = 0
+      for (i = 1; i < n && count < wanted; i++) {
+        period = (starts[i] - starts[i - 1]) * 1000; sum += period; sumsq += period * period; count++
+        if (count == 1 || period < low) low = period
+        if (count == 1 || period > high) high = period
+      }
+      mean = sum / count; sd = sqrt(sumsq / count - mean * mean)
+      printf "game_play: tick period over %d ticks: mean %.2f ms, sd %.2f ms, min %.2f ms, max %.2f ms\n", count, mean, sd, low, high
+    }' "$scratch/strace.log"
+fi
+
+# ---- "Konec": Esc, Down twice, Enter.
+keys Escape Down Down Return
+for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && fail "Konec did not end kvaplin"
+status=0
+wait "$game_pid" || status=$?
+game_pid=
+[ "$status" -eq 0 ] || fail "kvaplin ended with status $status: $(cat "$scratch/kvaplin.err")"
+echo "game_play: ok"
