@@ -206,6 +206,21 @@ TEST_F(LevelEditorSession, RefusedAnswerAtSavingIsAskedAgain) {
     EXPECT_FALSE(std::filesystem::exists("uroven0.ur"));
 }
 
+TEST_F(LevelEditorSession, CtrlCAtTheTitlePromptEndsWithoutSaving) {
+    answer("1");
+    press(key::tab);
+    press(key::enter);
+    press("s");
+    type("ab\x03");
+    answer("2");
+    host.press_after(2s, "x");  // for the end prompt
+    EXPECT_EQ(run(), 1);
+    EXPECT_FALSE(std::filesystem::exists("uroven2.ur"));
+    EXPECT_EQ(std::filesystem::file_size("uroven1.ur"), 0u);
+    // The report starts where the edit position was.
+    EXPECT_EQ(text_at(console.screen(), 10, 62, 14), "Text:ab*Break*");
+}
+
 TEST_F(LevelEditorSession, FileErrorEndsWithTheReport) {
     std::filesystem::create_directory("uroven5.ur");
     answer("5");
