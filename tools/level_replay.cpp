@@ -160,4 +160,47 @@ ReplayResult replay_level(const LevelSource& level, int level_number, const std:
     return result;
 }
 
+PlaythroughResult play_through(const std::vector<LevelSource>& levels, const std::vector<std::vector<Key>>& keys) {
+    ScratchDirectory scratch;
+    for (std::size_t index = 0; index < levels.size(); ++index) {
+        formats::EditorLevel level;
+        level.cells = levels[index].cells;
+        std::copy_n(levels[index].title.begin(), level.title.size(), level.title.begin());
+        write_level_file(static_cast<int>(index) + 1, level);
+    }
+
+    ReplayHost host;
+    console::Console console(host, "kvaplin");
+    game::Game game(console);
+    PlaythroughResult result;
+    int playing = 0;
+    int tick = 0;
+    host.on_tick_pause = [&](Instant now) {
+        if (game.level_number() != playing) {
+            playing = game.level_number();
+            tick = 0;
+        }
+        ++tick;
+        if (playing < 1 || playing > static_cast<int>(keys.size())) return;
+        const std::vector<Key>& level_keys = keys[static_cast<std::size_t>(playing - 1)];
+        if (tick < static_cast<int>(level_keys.size()) && level_keys[static_cast<std::size_t>(tick)] != Key::none) {
+            host.press_at(now + game::tick_pause / 2, key_text(level_keys[static_cast<std::size_t>(tick)]));
+        }
+    };
+    host.set_idle_limit(std::chrono::seconds(120));
+    host.press_at(std::chrono::milliseconds(100), std::string(console::key::enter));
+    try {
+        game.run();
+        result.report = "the game returned";
+    } catch (const console::ProgramEnd&) {
+        result.report = "the game ended";
+    } catch (const console::HeadlessHost::ScriptEnded&) {
+        result.report = "the game waited for a key at level " + std::to_string(game.level_number());
+    }
+    result.level_reached = game.level_number();
+    result.lives = game.lives();
+    result.points = game.points();
+    return result;
+}
+
 }  // namespace tools

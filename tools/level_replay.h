@@ -23,4 +23,15 @@ struct ReplayResult {
 ReplayResult replay_level(const LevelSource& level, int level_number, const std::vector<Key>& keys,
                           bool wait_out_bonus = false);
 
+struct PlaythroughResult {
+    int level_reached = 0;  // the game's level number when it ended
+    int lives = 0;
+    int points = 0;
+    std::string report;
+};
+
+// Plays `levels` (level 1 first) in one game from its menu on, each level by `keys[level - 1]`,
+// in a fresh temporary working directory, until the game ends after the last level.
+PlaythroughResult play_through(const std::vector<LevelSource>& levels, const std::vector<std::vector<Key>>& keys);
+
 }  // namespace tools

@@ -57,8 +57,8 @@ LevelSource parse_level(std::string_view text) {
     const int row_count = static_cast<int>(lines.size()) - 1;
     if (row_count < level_side) {
         throw SourceError(static_cast<int>(lines.size()) + 1, 0,
-                          "the level has " + std::to_string(row_count) + " rows, it needs " +
-                              std::to_string(level_side));
+                          "the level ends after " + std::to_string(row_count) + " of its " +
+                              std::to_string(level_side) + " rows");
     }
     if (row_count > level_side) {
         throw SourceError(level_side + 2, 0, "the level has more than " + std::to_string(level_side) + " rows");

@@ -8,6 +8,8 @@
 
 #include "tools/content_compiler.h"
 #include "tools/level_check.h"
+#include "tools/level_replay.h"
+#include "tools/level_search.h"
 #include "tools/level_source.h"
 #include "tools/picture_source.h"
 
@@ -84,6 +86,29 @@ TEST(BundledContent, WalkingFigureKeepsItsFirstColumnBlack) {
     // left edge; a black column 0 shows nothing there.
     const auto picture = tools::parse_picture(tools::read_text_file(content_dir / "pictures" / "man1.txt"));
     for (int y = 0; y < picture.rows; ++y) EXPECT_EQ(picture.at(0, y), 0) << "row " << y;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BundledContent, OneGamePlaysEveryLevelInTurnWithoutLosingALife) {
+    std::vector<tools::LevelSource> levels;
+    std::vector<std::vector<tools::Key>> keys;
+    int coins = 0;
+    for (const fs::path& source : files_in(content_dir / "levels")) {
+        levels.push_back(tools::parse_level(tools::read_text_file(source)));
+        const int number = static_cast<int>(levels.size());
+        const tools::SearchResult search = tools::search_level(levels.back().cells, number);
+        ASSERT_TRUE(search.won) << source << ": " << search.summary();
+        keys.push_back(search.keys);
+        if (number % 10 != 0) coins += search.coins_needed;
+    }
+    const tools::PlaythroughResult played = tools::play_through(levels, keys);
+    // After the last level the game finds no level file and ends with its closing screen.
+    EXPECT_EQ(played.level_reached, static_cast<int>(levels.size()) + 1) << played.report;
+    EXPECT_EQ(played.lives, 4);
+    EXPECT_EQ(played.points, coins);
 }
 
 }  // namespace
