@@ -1,0 +1,124 @@
+// The window host's sound as it reaches the audio device: SDL's disk audio driver writes the
+// samples to a file, and the tone's frequency and length are measured from them. The dummy video
+// driver stands in for a display.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/hosts/sdl_host.h"
+
+namespace console {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double sample_rate = 44'100;
+
+// A run of sound in the samples: where it starts and ends, and how often it changes sign.
+struct Sound {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::size_t sign_changes = 0;
+
+    double seconds() const { return static_cast<double>(last - first + 1) / sample_rate; }
+    double hertz() const { return static_cast<double>(sign_changes) / 2 / seconds(); }
+};
+
+std::optional<Sound> sound_in(const std::vector<std::int16_t>& samples) {
+    Sound sound;
+    bool found = false;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i] == 0) continue;
+        if (!found) sound.first = i;
+        found = true;
+        sound.last = i;
+    }
+    if (!found) return std::nullopt;
+    for (std::size_t i = sound.first + 1; i <= sound.last; ++i) {
+        if ((samples[i] < 0) != (samples[i - 1] < 0)) ++sound.sign_changes;
+    }
+    return sound;
+}
+
+class SdlAudio : public testing::Test {
+protected:
+    SdlAudio() {
+        std::filesystem::create_directories(directory);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+    ~SdlAudio() override { std::filesystem::remove_all(directory); }
+
+    // Plays `program` in a window host and returns the samples that reached the device.
+    template <typename Program>
+    std::vector<std::int16_t> record(Program program) {
+        {
+            SdlHost host("sdl audio test");
+            Console console(host, "kvaplin");
+            // The device starts playing a moment after it opens; sound queued before that would
+            // lose its beginning. Samples in the file show that it runs.
+            for (int tries = 0; tries < 200 && file_size(recording) < 16'384; ++tries) console.pause(10ms);
+            program(console);
+            // The console's end reopens the device with silence; that goes to another file so
+            // that the recording stays whole.
+            setenv("SDL_DISKAUDIOFILE", (directory / "after.raw").c_str(), 1);
+        }
+        std::ifstream in(recording, std::ios::binary);
+        std::vector<std::int16_t> samples;
+        std::int16_t sample = 0;
+        while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
+        return samples;
+    }
+
+    static std::uintmax_t file_size(const std::filesystem::path& path) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        return error ? 0 : size;
+    }
+
+    std::filesystem::path directory =
+        std::filesystem::temp_directory_path() / ("kvaplin_sdl_audio_" + std::to_string(getpid()));
+    std::filesystem::path recording = directory / "audio.raw";
+};
+
+TEST_F(SdlAudio, ATonePlaysAsASquareWaveOfItsFrequencyAndLength) {
+    const std::vector<std::int16_t> samples = record([](Console& console) {
+        console.play_tone(1000, 10);  // 220 units, 330 periods: 566.4 ms
+        console.pause(900ms);
+    });
+    const std::optional<Sound> sound = sound_in(samples);
+    ASSERT_TRUE(sound) << "no sound in " << samples.size() << " samples";
+    EXPECT_NEAR(sound->hertz(), 1000, 10);
+    EXPECT_NEAR(sound->seconds(), 0.5664, 0.005);
+    std::cout << "measured " << sound->hertz() << " Hz for " << sound->seconds() << " s\n";
+}
+
+TEST_F(SdlAudio, ATuneIsHeardNoteAfterNoteAndTheProgramWaitsForIt) {
+    double returned_after = 0;
+    const std::vector<std::int16_t> samples = record([&](Console& console) {
+        const auto start = std::chrono::steady_clock::now();
+        console.play_tune("t120 l8 ml o2 a > a");  // 440 Hz then 880 Hz, 150 periods each, no rest
+        returned_after = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        console.pause(400ms);
+    });
+    const std::optional<Sound> sound = sound_in(samples);
+    ASSERT_TRUE(sound);
+    EXPECT_NEAR(sound->seconds(), 2 * 0.2575, 0.005);
+    EXPECT_NEAR(sound->sign_changes / 2.0, (440 + 880) * 0.2575, 3);
+    EXPECT_GT(returned_after, 2 * 0.2575 - 0.01);
+}
+
+}  // namespace
+}  // namespace console
