@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 
 #include "console/console.h"
@@ -60,11 +59,16 @@ TEST_F(ProgramEndTest, FatalErrorPrintsTheReportFromTheCursorAndWaitsForAKey) {
     });
 
     EXPECT_EQ(status, 1);
-    const std::regex expected_line("kvaplin: (Subscript out of range in module KVAPLIN  at address [0-9A-F]{4}:" +
-                                   hex_line(raised_at) + ")\n");
-    std::smatch line;
-    ASSERT_TRUE(std::regex_match(error_output, line, expected_line)) << error_output;
-    const std::string report = line[1];
+    // kvaplin: Subscript out of range in module KVAPLIN  at address XXXX:<line in hex>
+    const std::string program = "kvaplin: ";
+    const std::string report_start = "Subscript out of range in module KVAPLIN  at address ";
+    ASSERT_EQ(error_output.size(), program.size() + report_start.size() + 9 + 1) << error_output;
+    EXPECT_EQ(error_output.substr(0, program.size() + report_start.size()), program + report_start);
+    const std::string location = error_output.substr(program.size() + report_start.size(), 9);
+    EXPECT_EQ(location.find_first_not_of("0123456789ABCDEF"), 4u) << location;
+    EXPECT_EQ(location.substr(4), ":" + hex_line(raised_at));
+    EXPECT_EQ(error_output.back(), '\n');
+    const std::string report = error_output.substr(program.size(), error_output.size() - program.size() - 1);
 
     // The report starts on the row after the cursor, the prompt follows after a blank row, and
     // the picture stays behind them.
