@@ -93,9 +93,8 @@ TEST_F(JumpAndFall, TheTrampolineLooksPressedWhileItThrowsAndPlainWhenTheFigureH
     session.start_play();
     std::vector<int> below_figure_colour;   // the cell under the figure at (295, 265)
     std::vector<int> trampoline_cell_colour;  // the trampoline's own cell, wherever the window has it
-    session.on_pause([&](console::Instant now) {
-        if (now < GameSession::first_tick) return;
-        if (below_figure_colour.size() == 2) throw ScenarioDone{};
+    session.host.set_tick_observer([&](int tick, console::Instant) {
+        if (tick > 2) throw ScenarioDone{};
         below_figure_colour.push_back(session.pixel(300, 270));
         const int rows_above = 8 - session.game.figure_y();
         trampoline_cell_colour.push_back(session.pixel(300, 220 + 50 * rows_above));

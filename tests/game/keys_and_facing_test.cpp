@@ -31,7 +31,11 @@ TEST_F(KeysAndFacing, AHeldKeyMovesAtMostOneCellPerTickAndItsRepeatsDuringThatTi
     // Right at the start of tick 1, repeats during tick 1's pause (dropped by its key flush),
     // one repeat during tick 2, which read no key (kept for tick 3), and two during tick 3.
     session.start_play(std::string(right));
-    for (auto when : {520ms, 540ms, 590ms, 640ms, 660ms}) session.host.press_at(when, std::string(right));
+    session.key_after_pause(1, 20ms, std::string(right));
+    session.key_after_pause(1, 40ms, std::string(right));
+    session.key_after_pause(2, 30ms, std::string(right));
+    session.key_after_pause(3, 20ms, std::string(right));
+    session.key_after_pause(3, 40ms, std::string(right));
     session.record_ticks(5);
     ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
 
@@ -44,7 +48,7 @@ TEST_F(KeysAndFacing, AKeyOfAnUnusedKindStillCountsAsTheTicksKey) {
     write_level(1, corridor(10));
     // "x" is tick 1's key; the Right that follows during its pause is flushed with it.
     session.start_play("x");
-    session.host.press_at(530ms, std::string(right));
+    session.key_after_pause(1, 30ms, std::string(right));
     session.record_ticks(3);
     ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
     EXPECT_EQ(session.at_tick(3).x, 10);

@@ -68,12 +68,12 @@ TEST_F(LevelFlow, TheFifthLostLifeShowsTheGameOverScreen) {
     session.host.press_at(GameSession::menu_enter_time, "\r");
     for (int i = 0; i < 5; ++i) session.host.press_at(500ms + i * 200ms, "r");
     std::vector<int> lives_at_intro;
-    session.on_pause([&](console::Instant) {
+    session.on_pause([&](console::Instant now) {
         if (lives_at_intro.empty() || lives_at_intro.back() != session.game.lives()) {
             lives_at_intro.push_back(session.game.lives());
+            if (session.game.lives() < 0) session.host.press_at(now + 20s, "x");  // ends the game-over screen
         }
     });
-    session.host.press_at(5s, "x");  // ends the game-over screen
     ASSERT_EQ(session.run(), GameSession::Ending::program_ended);
 
     EXPECT_EQ(lives_at_intro, (std::vector<int>{0, 4, 3, 2, 1, 0, -1}));
@@ -127,25 +127,29 @@ TEST_F(LevelFlow, ABonusLevelCountsThirtySecondsOfPlayButNotTheTimeInTheMenu) {
     write_quick_levels(11, 11);
     session.host.press_at(GameSession::menu_enter_time, "\r");
 
+    // Level 10 is scripted from its first tick on: the coin, the door (shut now), 20 s in the menu.
     std::optional<console::Instant> level_10_play, level_11_intro;
+    session.host.set_tick_observer([&](int, console::Instant now) {
+        if (session.game.level_number() != 10 || level_10_play) return;
+        EXPECT_TRUE(shows_text(session.console.screen(), 3, 37, "Cas: 30 "));
+        level_10_play = now;
+        session.host.press_at(now + 30ms, std::string(right));
+        session.host.press_at(now + 150ms, std::string(right));
+        session.host.press_at(now + 10s, std::string(escape));
+        session.host.press_at(now + 30s, "\r");
+    });
     int time_before_menu = -1, time_after_menu = -1;
     bool intro_checked = false;
     session.on_pause([&](console::Instant now) {
         const game::Game& game = session.game;
-        if (game.level_number() == 10 && !level_10_play) {
-            // The intro of level 10; script the level relative to it.
+        if (game.level_number() == 10 && !level_10_play && !intro_checked) {
             EXPECT_TRUE(shows_text(session.console.screen(), 14, 33, "BONUSOVE KOLO"));
             intro_checked = true;
-            level_10_play = now + 100ms;
-            session.host.press_at(now + 100ms, "");                         // ends the intro
-            session.host.press_at(now + 200ms, std::string(right));         // eats the coin
-            session.host.press_at(now + 400ms, std::string(right));         // onto the door: shut
-            session.host.press_at(now + 10s, std::string(escape));          // the menu for 20 s
-            session.host.press_at(now + 30s, "\r");
         }
         if (level_10_play && game.level_number() == 10) {
-            if (now < *level_10_play + 10s - 100ms) time_before_menu = game.bonus_time();
-            if (now > *level_10_play + 30s && time_after_menu < 0) {
+            // The last look before the menu is the menu's own wait, which begins at the Esc.
+            if (now <= *level_10_play + 10s) time_before_menu = game.bonus_time();
+            if (now >= *level_10_play + 30s && time_after_menu < 0) {
                 time_after_menu = game.bonus_time();
                 const std::string line = "Cas:" + console::format_number(time_after_menu) + " ";
                 EXPECT_TRUE(shows_text(session.console.screen(), 3, 37, line)) << line;
@@ -162,9 +166,10 @@ TEST_F(LevelFlow, ABonusLevelCountsThirtySecondsOfPlayButNotTheTimeInTheMenu) {
     EXPECT_EQ(time_before_menu, time_after_menu);
     EXPECT_GT(time_before_menu, 15);
     ASSERT_TRUE(level_11_intro);
-    // 30 seconds of play (the first one may be short) plus the 20 seconds in the menu.
+    // 30 counted seconds (the first one and the one after the menu may be short) plus the 20
+    // seconds in the menu.
     const auto level_length = *level_11_intro - *level_10_play;
-    EXPECT_GE(level_length, 49s);
+    EXPECT_GE(level_length, 48s);
     EXPECT_LE(level_length, 50s + 100ms);
     EXPECT_EQ(session.game.points(), 1);  // the coin eaten on the bonus level stays
     EXPECT_EQ(session.game.target(), 1);
@@ -183,7 +188,7 @@ TEST_F(LevelFlow, NinetyNineLevelsWonShowTheVictoryScreen) {
         }
         if (game.level_number() == 100 && !victory_key_scheduled) {
             victory_key_scheduled = true;
-            session.host.press_at(now + 3s, "x");
+            session.host.press_at(now + 20s, "x");
         }
     });
     ASSERT_EQ(session.run(), GameSession::Ending::program_ended);

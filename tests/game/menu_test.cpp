@@ -111,10 +111,11 @@ TEST_F(Menu, EscDuringPlayOpensTheMenuAndPlayResumesWhereItWas) {
 }
 
 TEST_F(Menu, KonecDuringPlayEndsTheProgramAtOnce) {
-    session.start_play(std::string(escape));
-    session.host.press_at(1s, std::string(down));
-    session.host.press_at(1100ms, std::string(down));
-    session.host.press_at(1200ms, std::string(enter));
+    session.start_play();
+    session.key_for_tick(2, std::string(escape));
+    session.key_after_pause(1, 500ms, std::string(down));
+    session.key_after_pause(1, 600ms, std::string(down));
+    session.key_after_pause(1, 700ms, std::string(enter));
     ASSERT_EQ(session.run(), GameSession::Ending::program_ended);
     EXPECT_EQ(session.game.menu_selection(), 2);
     EXPECT_NE(session.pixel(0, 0), 2);  // no end screen
