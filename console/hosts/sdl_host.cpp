@@ -3,16 +3,16 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "console/frame_conversion.h"
 #include "console/hosts/sdl_audio.h"
 #include "console/hosts/sdl_keys.h"
 #include "console/hosts/sdl_layout.h"
-#include "console/palette.h"
 
 namespace console {
 namespace {
@@ -43,15 +43,6 @@ struct RendererDeleter {
 struct TextureDeleter {
     void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
-
-constexpr std::array<std::uint32_t, 16> argb_palette = [] {
-    std::array<std::uint32_t, 16> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        colours[i] = 0xFF000000u | std::uint32_t{palette[i].red} << 16 |
-                     std::uint32_t{palette[i].green} << 8 | std::uint32_t{palette[i].blue};
-    }
-    return colours;
-}();
 
 // Sets the hints that must be in place before SDL starts; returns nothing useful, it runs first.
 bool set_startup_hints(std::string_view title) {
@@ -94,6 +85,7 @@ struct SdlHost::State {
     // A frame offered before the display's refresh interval had passed waits here.
     Frame held_frame{};
     bool frame_held = false;
+    std::vector<std::uint32_t> argb = std::vector<std::uint32_t>(screen_width * screen_height);
     std::optional<Instant> last_shown;
     Instant refresh_interval = default_refresh_interval;
 };
@@ -182,16 +174,8 @@ void SdlHost::State::show_held_frame_if_due(Instant when) {
 
 void SdlHost::State::upload(const Frame& frame) {
     if (!texture) return;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return;
-    for (int y = 0; y < screen_height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
-                                                     static_cast<std::ptrdiff_t>(y) * pitch);
-        const std::uint8_t* source = frame.data() + static_cast<std::size_t>(y) * screen_width;
-        for (int x = 0; x < screen_width; ++x) row[x] = argb_palette[source[x] & 0x0F];
-    }
-    SDL_UnlockTexture(texture.get());
+    frame_to_argb(frame, argb);
+    SDL_UpdateTexture(texture.get(), nullptr, argb.data(), screen_width * static_cast<int>(sizeof(std::uint32_t)));
 }
 
 void SdlHost::State::redraw() {
