@@ -35,13 +35,13 @@ void expect_illegal_function_call(const std::function<void()>& operation) {
     }
 }
 
-// The frame that shows `colour` exactly where `inside` holds and 0 everywhere else.
-Frame frame_where(const std::function<bool(int, int)>& inside, int colour) {
+// The frame whose pixels have the colours that `colour_at` gives.
+Frame frame_of(const std::function<int(int, int)>& colour_at) {
     Frame frame{};
     for (int y = 0; y < screen_height; ++y) {
         for (int x = 0; x < screen_width; ++x) {
-            if (inside(x, y)) frame[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)] =
-                static_cast<std::uint8_t>(colour);
+            frame[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>(colour_at(x, y));
         }
     }
     return frame;
@@ -110,7 +110,7 @@ struct FillBoxTest : DrawingTest, ::testing::WithParamInterface<BoxCase> {};
 TEST_P(FillBoxTest, CoversEveryPixelBetweenTheCornersOnTheScreen) {
     const BoxCase& box = GetParam();
     console.fill_box(box.x1, box.y1, box.x2, box.y2, box.colour);
-    const Frame expected = frame_where([&](int x, int y) { return box.covered.contains(x, y); }, box.shown_colour);
+    const Frame expected = frame_of([&](int x, int y) { return box.covered.contains(x, y) ? box.shown_colour : 0; });
     EXPECT_EQ(first_difference(screen(), expected), "");
 }
 
@@ -122,7 +122,7 @@ struct DrawBoxTest : DrawingTest, ::testing::WithParamInterface<BoxCase> {};
 TEST_P(DrawBoxTest, DrawsTheOnScreenPartOfEachSide) {
     const BoxCase& box = GetParam();
     console.draw_box(box.x1, box.y1, box.x2, box.y2, box.colour);
-    const Frame expected = frame_where([&](int x, int y) { return box.covered.on_edge(x, y); }, box.shown_colour);
+    const Frame expected = frame_of([&](int x, int y) { return box.covered.on_edge(x, y) ? box.shown_colour : 0; });
     EXPECT_EQ(first_difference(screen(), expected), "");
 }
 
@@ -236,14 +236,11 @@ TEST_F(DrawingTest, FloodFillOutsideTheFrameOfThePlayScreenStopsAtTheFrame) {
     console.draw_box(94, 64, 546, 416, 10);
     console.flood_fill(50, 50, 8, 10);
     const Rectangle frame{94, 64, 546, 416};
-    const Frame expected = frame_where([&](int x, int y) { return !frame.contains(x, y); }, 8);
-    Frame with_frame = expected;
-    for (int y = 0; y < screen_height; ++y) {
-        for (int x = 0; x < screen_width; ++x) {
-            if (frame.on_edge(x, y)) with_frame[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)] = 10;
-        }
-    }
-    EXPECT_EQ(first_difference(screen(), with_frame), "");
+    const Frame expected = frame_of([&](int x, int y) {
+        if (frame.on_edge(x, y)) return 10;
+        return frame.contains(x, y) ? 0 : 8;
+    });
+    EXPECT_EQ(first_difference(screen(), expected), "");
 }
 
 TEST_F(DrawingTest, FloodFillWithoutBorderStopsAtThePaintColour) {
@@ -289,7 +286,8 @@ TEST(FrameConversion, EveryColourNumberBecomesItsPaletteColour) {
     frame_to_argb(frame, pixels);
     for (std::size_t colour = 0; colour < 16; ++colour) {
         const Rgb& rgb = palette[colour];
-        const std::uint32_t expected = 0xFF000000u | std::uint32_t{rgb.red} << 16 | std::uint32_t{rgb.green} << 8 | rgb.blue;
+        const std::uint32_t expected =
+            0xFF000000u | std::uint32_t{rgb.red} << 16 | std::uint32_t{rgb.green} << 8 | rgb.blue;
         EXPECT_EQ(pixels[colour], expected) << "colour " << colour;
         EXPECT_EQ(pixels[frame.size() - 16 + colour], expected) << "colour " << colour;
     }

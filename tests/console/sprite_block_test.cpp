@@ -63,7 +63,8 @@ TEST_F(SpriteBlockTest, CornersInAnyOrderCaptureTheSameBlock) {
     EXPECT_EQ(reference.height, 25);
     ASSERT_EQ(reference.pixels.size(), 25u * 25u);
     EXPECT_EQ(reference.pixels[3 * 25 + 7], pattern_colour(7, 3));
-    for (const auto& [x1, y1, x2, y2] : std::vector<std::array<int, 4>>{{24, 24, 0, 0}, {24, 0, 0, 24}, {0, 24, 24, 0}}) {
+    const std::vector<std::array<int, 4>> other_orders{{24, 24, 0, 0}, {24, 0, 0, 24}, {0, 24, 24, 0}};
+    for (const auto& [x1, y1, x2, y2] : other_orders) {
         const SpriteBlock block = console.capture_block(x1, y1, x2, y2);
         EXPECT_EQ(block.width, reference.width);
         EXPECT_EQ(block.height, reference.height);

@@ -23,6 +23,10 @@ int pixel(const Frame& frame, int x, int y) {
     return frame[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)];
 }
 
+bool every_row(const Glyph& glyph, const std::function<bool(std::uint8_t)>& holds) {
+    return std::all_of(glyph.begin(), glyph.end(), holds);
+}
+
 void expect_illegal_function_call(const std::function<void()>& operation) {
     try {
         operation();
@@ -82,7 +86,7 @@ TEST_F(TextTest, CharacterIsItsGlyphInColour15OnColour0) {
 
 TEST(Font, HasAGlyphForEveryByteButTheBlankOnes) {
     const auto& glyphs = font_glyphs();
-    const auto blank = [](const Glyph& glyph) { return std::all_of(glyph.begin(), glyph.end(), [](auto row) { return row == 0; }); };
+    const auto blank = [](const Glyph& glyph) { return every_row(glyph, [](std::uint8_t row) { return row == 0; }); };
     for (int byte = 0; byte < 256; ++byte) {
         const bool should_be_blank = byte == 0 || byte == ' ' || byte == 255;  // 255 is the no-break space
         EXPECT_EQ(blank(glyphs[static_cast<std::size_t>(byte)]), should_be_blank) << "byte " << byte;
@@ -95,11 +99,11 @@ TEST(Font, HasAGlyphForEveryByteButTheBlankOnes) {
 TEST(Font, IsLaidOutAsCodePage437) {
     const auto& glyphs = font_glyphs();
     const Glyph full_block = glyphs[0xDB];
-    EXPECT_TRUE(std::all_of(full_block.begin(), full_block.end(), [](auto row) { return row == 0xFF; }));
+    EXPECT_TRUE(every_row(full_block, [](std::uint8_t row) { return row == 0xFF; }));
     const Glyph vertical_line = glyphs[0xB3];  // runs through every row of the cell
-    EXPECT_TRUE(std::all_of(vertical_line.begin(), vertical_line.end(), [&](auto row) { return row != 0 && row == vertical_line[0]; }));
+    EXPECT_TRUE(every_row(vertical_line, [&](std::uint8_t row) { return row != 0 && row == vertical_line[0]; }));
     const Glyph horizontal_line = glyphs[0xC4];  // one or more full rows, the rest empty
-    EXPECT_TRUE(std::all_of(horizontal_line.begin(), horizontal_line.end(), [](auto row) { return row == 0 || row == 0xFF; }));
+    EXPECT_TRUE(every_row(horizontal_line, [](std::uint8_t row) { return row == 0 || row == 0xFF; }));
     EXPECT_TRUE(std::any_of(horizontal_line.begin(), horizontal_line.end(), [](auto row) { return row == 0xFF; }));
     const Glyph upper_half = glyphs[0xDF];
     EXPECT_EQ(upper_half[0], 0xFF);
