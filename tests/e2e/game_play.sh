@@ -3,7 +3,7 @@
 # pictures that this script writes: holding Right walks and the window scrolls with the figure,
 # Up jumps and lands, Tab shows the map with the figure's cell, Esc opens the menu and Enter
 # resumes, "Konec" ends the program with status 0. Also prints the CPU time the game used while
-# it stood still, and, with --measure-ticks N, the period of N ticks measured with strace.
+# it stood still, and, with --measure-ticks N (needs perf and root), the period of N ticks.
 # Usage: game_play.sh BUILD_DIR [--measure-ticks N]
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR [--measure-ticks N]}" && pwd)
@@ -20,6 +20,7 @@ scratch=$(mktemp -d)
 xvfb_pid=
 game_pid=
 cleanup() {
+  [ "$measure_ticks" -gt 0 ] && perf probe -q --del probe_kvaplin:tick 2>/dev/null || true
   stop_process "$game_pid"
   stop_process "$xvfb_pid"
   rm -rf "$scratch"
@@ -187,18 +188,17 @@ grab
 keys Return
 sleep 0.3
 
-# ---- The tick period, measured from outside: each tick ends with one sleep of 60 ms on the
-# window's event wait; strace records when every wait of 40 ms or more began.
-if [ "$measure_ticks" -gt 0 ]; then
-  command -v strace >/dev/null || fail "--measure-ticks needs strace"
-  seconds=$(((measure_ticks * 60 + 999) / 1000 + 1))
-  timeout "$seconds" strace -f -p "$game_pid" -ttt -T -e trace=poll,ppoll,select,pselect6,epoll_wait,clock_nanosleep,nanosleep \
-    -o "$scratch/strace.log" 2>/dev/null || true
-  awk -v wanted="$measure_ticks" '
-    { duration = $NF; gsub(/[<>]/, "", duration) }
-    duration + 0 >= 0.040 { starts[n++] = $2 }
+# ---- The tick period: a perf uprobe on the entry of game::Game::tick records when every tick
+# begins. Measured once while the figure stands and once while Up is held (it jumps again and
+# again, so the window is redrawn and key repeats arrive during the pauses).
+measure() {
+  local label=$1 seconds=$(((measure_ticks * 60 + 999) / 1000 + 1))
+  perf record -q -e probe_kvaplin:tick -p "$game_pid" -o "$scratch/ticks.data" -- sleep "$seconds" >/dev/null 2>&1 ||
+    fail "perf record failed"
+  perf script -i "$scratch/ticks.data" -F time 2>/dev/null | tr -d ' :' | awk -v wanted="$measure_ticks" -v label="$label" '
+    { starts[n++] = $1 }
     END {
-      if (n < 3) { print "game_play: too few tick waits traced"; exit 1 }
+      if (n < 3) { print "game_play: too few ticks recorded"; exit 1 }
       count = 0
       for (i = 1; i < n && count < wanted; i++) {
         period = (starts[i] - starts[i - 1]) * 1000; sum += period; sumsq += period * period; count++
@@ -206,8 +206,19 @@ if [ "$measure_ticks" -gt 0 ]; then
         if (count == 1 || period > high) high = period
       }
       mean = sum / count; sd = sqrt(sumsq / count - mean * mean)
-      printf "game_play: tick period over %d ticks: mean %.2f ms, sd %.2f ms, min %.2f ms, max %.2f ms\n", count, mean, sd, low, high
-    }' "$scratch/strace.log"
+      printf "game_play: tick period %s, %d ticks: mean %.2f ms, sd %.2f ms, min %.2f ms, max %.2f ms\n",
+        label, count, mean, sd, low, high
+    }'
+}
+if [ "$measure_ticks" -gt 0 ]; then
+  command -v perf >/dev/null || fail "--measure-ticks needs perf"
+  perf probe -q -x "$kvaplin" --add 'tick=_ZN4game4Game4tickEv' || fail "cannot add a uprobe (needs root)"
+  measure "standing"
+  xdotool keydown Up
+  measure "jumping (Up held)"
+  xdotool keyup Up
+  perf probe -q --del probe_kvaplin:tick
+  sleep 1
 fi
 
 # ---- "Konec": Esc, Down twice, Enter.
