@@ -1,13 +1,10 @@
 // Start-up, the transfer loop, the level start and the level intro screen.
 
-#include <algorithm>
-
-#include "console/numbers.h"
-#include "game/game.h"
 #include "formats/level_file.h"
-#include "game/tile_codes.h"
+#include "game/game.h"
 #include "game/screen_layout.h"
 #include "game/sound_switch.h"
+#include "game/tile_codes.h"
 
 namespace game {
 

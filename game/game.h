@@ -136,8 +136,7 @@ private:
     void last_level_tune();
     void game_over_tune();
 
-    // Cells of the level map; writes outside it are ignored, reads give empty.
-    std::int16_t tile_at(int x, int y) const { return tile(x, y); }
+    // Clears a cell of the level map; a cell outside it is left alone.
     void clear_tile(int x, int y);
     std::int16_t figure_tile() const { return tile(figure_x_, figure_y_); }
 

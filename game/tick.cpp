@@ -48,40 +48,40 @@ Game::Step Game::tick() {
     }
 
     if (last_key_ == key::left && figure_x_ > leftmost_step_column &&
-        !tile::blocks_step(tile_at(figure_x_ - 1, figure_y_))) {
+        !tile::blocks_step(tile(figure_x_ - 1, figure_y_))) {
         --figure_x_;
         if (window_redraw() == Redraw::level_won) return Step::level_start;
     }
     if (last_key_ == key::right && figure_x_ < rightmost_step_column &&
-        !tile::blocks_step(tile_at(figure_x_ + 1, figure_y_))) {
+        !tile::blocks_step(tile(figure_x_ + 1, figure_y_))) {
         ++figure_x_;
         if (window_redraw() == Redraw::level_won) return Step::level_start;
     }
-    if (last_key_ == key::up && tile::carries_jump(tile_at(figure_x_, figure_y_ + 1))) {
+    if (last_key_ == key::up && tile::carries_jump(tile(figure_x_, figure_y_ + 1))) {
         jump_counter_ = jump_start_counter;
         jump_cue();
     }
 
     if (jump_counter_ > resting_counter) {
         --jump_counter_;
-        if (jump_counter_ > 0 && !tile::blocks_rise(tile_at(figure_x_, figure_y_ - 1))) {
+        if (jump_counter_ > 0 && !tile::blocks_rise(tile(figure_x_, figure_y_ - 1))) {
             --figure_y_;
             if (window_redraw() == Redraw::level_won) return Step::level_start;
         }
     }
-    if (jump_counter_ == resting_counter && !tile::supports(tile_at(figure_x_, figure_y_ + 1))) {
+    if (jump_counter_ == resting_counter && !tile::supports(tile(figure_x_, figure_y_ + 1))) {
         // Below the map's last row there is nothing to land on.
         if (figure_y_ + 1 >= map_size) return life_lost();
         ++figure_y_;
         if (window_redraw() == Redraw::level_won) return Step::level_start;
     }
 
-    if (tile_at(figure_x_, figure_y_ + 1) == tile::fire) {
+    if (tile(figure_x_, figure_y_ + 1) == tile::fire) {
         --energy_;
         energy_bar_shrink();
         if (energy_ <= 0) return life_lost();
     }
-    if (tile_at(figure_x_, figure_y_ + 1) == tile::trampoline) {
+    if (tile(figure_x_, figure_y_ + 1) == tile::trampoline) {
         jump_counter_ = trampoline_counter;
         console_.draw_block(layout::figure_left, layout::below_figure_top, sprites_.pressed_trampoline);
         trampoline_cue();

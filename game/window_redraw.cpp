@@ -65,7 +65,7 @@ Game::Redraw Game::window_redraw() {
 void Game::draw_window_cell(int x, int y) {
     const int left = layout::figure_left + layout::cell_pixels * (x - figure_x_);
     const int top = layout::figure_top + layout::cell_pixels * (y - figure_y_);
-    switch (tile_at(x, y)) {
+    switch (tile(x, y)) {
         case tile::empty:
         case tile::start: draw_black_square(left, top); break;
         case tile::wall: console_.draw_block(left, top, sprites_.wall); break;

@@ -84,6 +84,9 @@ TEST_F(LevelFlow, TheFifthLostLifeShowsTheGameOverScreen) {
 
 TEST_F(LevelFlow, WithoutALevelOneFileTheFirstLevelStartShowsTheLastLevelText) {
     session.host.press_at(GameSession::menu_enter_time, "\r");
+    // A key during the closing screen's first second shows the text at once; the screen then
+    // still waits for a further key.
+    session.host.press_at(GameSession::menu_enter_time + 300ms, "x");
     ASSERT_EQ(session.run(), GameSession::Ending::script_ended);
     EXPECT_TRUE(std::filesystem::exists("uroven1.ur"));
     EXPECT_EQ(std::filesystem::file_size("uroven1.ur"), 0u);
