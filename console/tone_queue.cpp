@@ -61,6 +61,9 @@ std::optional<Instant> ToneQueue::foreground_wait_end(Instant now) {
     const std::lock_guard lock(mutex_);
     const Instant at = advance(now);
     const Counts counts = counts_at(at);
+    // A tone still waiting to start keeps the program waiting even while the playing entry is in
+    // its last period: so each tone of a series waits for the one before it, and a tune returns
+    // only once its last tone is playing, also when a rest plays before that tone.
     if (counts.unstarted_tones == 0 && counts.periods_left < 2) return std::nullopt;
     // The wait ends in the last period of the last tone entry; when every tone has started, in
     // the last period of the playing entry.
