@@ -110,7 +110,7 @@ TEST_F(PlayScreen, EachLostLifeRemovesTheLeftmostIconAndWithNoneLeftPlayGoesOn) 
     write_level(1, {"#####", "#.S.#", "#####"});
     session.host.press_at(GameSession::menu_enter_time, "\r");
     for (int i = 0; i < 4; ++i) session.host.press_at(500ms + i * 200ms, "r");
-    session.host.set_tick_observer([this](int, console::Instant) { throw ScenarioDone{}; });
+    session.host.set_tick_observer([](int, console::Instant) { throw ScenarioDone{}; });
     session.host.press_at(1400ms, "");
     ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
     EXPECT_EQ(session.game.lives(), 0);
