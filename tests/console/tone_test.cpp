@@ -75,6 +75,23 @@ TEST(ToneQueue, CountsUnstartedTonesButNotRestsAndThePeriodsLeft) {
     EXPECT_EQ(queue.counts(period(15)).periods_left, 10);
 }
 
+TEST(ToneQueue, TheForegroundWaitEndsInTheLastPeriodOfTheLastTone) {
+    ToneQueue queue;
+    EXPECT_EQ(queue.foreground_wait_end(0ns), std::nullopt);
+    queue.try_push(tone(400, 10), 0ns);
+    EXPECT_EQ(queue.foreground_wait_end(0ns), period(9));
+    EXPECT_EQ(queue.foreground_wait_end(period(9)), std::nullopt);
+    // A tone queued in the last period of the one before it waits to start: the wait goes on.
+    queue.try_push(rest(1), period(9));
+    queue.try_push(tone(500, 10), period(9));
+    queue.try_push(rest(4), period(9));
+    EXPECT_EQ(queue.foreground_wait_end(period(9)), period(20));
+    EXPECT_EQ(queue.foreground_wait_end(period(10)), period(20));  // the rest's only period
+    EXPECT_EQ(queue.foreground_wait_end(period(20)), std::nullopt);
+    // A rest playing on behind the last tone does not hold the wait beyond its last period.
+    EXPECT_EQ(queue.foreground_wait_end(period(21)), period(24));
+}
+
 TEST(ToneQueue, Holds38EntriesAndTakesAnotherWhenThePlayingOneEnds) {
     ToneQueue queue;
     for (std::size_t i = 0; i < tone_queue_capacity; ++i) ASSERT_TRUE(queue.try_push(tone(400, 3), 0ns));
