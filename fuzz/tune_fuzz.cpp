@@ -3,40 +3,44 @@
 // playable and every rejection must be "Illegal function call".
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 #include "console/errors.h"
 #include "console/tone_player.h"
 #include "console/tune_parser.h"
+#include "fuzz/fuzz_input_file.h"
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) std::abort();
+void require(bool condition, const char* what) {
+    if (!condition) fuzz::fail(what);
 }
 
 void check_entry(const console::ToneEntry& entry) {
-    require(entry.periods >= 1 && entry.periods <= console::music_clock::max_periods);
-    if (entry.kind == console::EntryKind::rest) require(entry.frequency == 0);
+    require(entry.periods >= 1 && entry.periods <= console::music_clock::max_periods, "entry length out of range");
+    if (entry.kind == console::EntryKind::rest) require(entry.frequency == 0, "a rest with a frequency");
     if (entry.frequency != 0) {
         require(entry.frequency >= console::tone::lowest_frequency &&
-                entry.frequency <= console::tone::highest_frequency);
+                    entry.frequency <= console::tone::highest_frequency,
+                "frequency out of range");
     }
 }
 
 void check_settings(const console::TuneSettings& settings) {
-    require(settings.octave >= console::tune::lowest_octave && settings.octave <= console::tune::highest_octave);
+    require(settings.octave >= console::tune::lowest_octave && settings.octave <= console::tune::highest_octave,
+            "octave out of range");
     require(settings.default_length >= console::tune::longest_length &&
-            settings.default_length <= console::tune::shortest_length);
-    require(settings.tempo >= console::tune::slowest_tempo && settings.tempo <= console::tune::fastest_tempo);
+                settings.default_length <= console::tune::shortest_length,
+            "default length out of range");
+    require(settings.tempo >= console::tune::slowest_tempo && settings.tempo <= console::tune::fastest_tempo,
+            "tempo out of range");
 }
 
 void read_one(std::string_view text, console::TuneSettings& settings) {
     try {
         console::read_tune(text, settings, check_entry);
     } catch (const console::FatalError& error) {
-        require(error.what() == console::message::illegal_function_call);
+        require(error.what() == console::message::illegal_function_call, "rejected with another message");
     }
     check_settings(settings);
 }
