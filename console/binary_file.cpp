@@ -90,13 +90,20 @@ BinaryFile open_binary(std::string_view name) {
 }
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), position_(std::exchange(other.position_, 0)) {}
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      position_(std::exchange(other.position_, 0)),
+      read_ahead_(std::exchange(other.read_ahead_, {})),
+      read_ahead_start_(std::exchange(other.read_ahead_start_, 0)),
+      read_ahead_reaches_end_(std::exchange(other.read_ahead_reaches_end_, false)) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
         if (descriptor_ >= 0) ::close(descriptor_);
         descriptor_ = std::exchange(other.descriptor_, -1);
         position_ = std::exchange(other.position_, 0);
+        read_ahead_ = std::exchange(other.read_ahead_, {});
+        read_ahead_start_ = std::exchange(other.read_ahead_start_, 0);
+        read_ahead_reaches_end_ = std::exchange(other.read_ahead_reaches_end_, false);
     }
     return *this;
 }
@@ -108,6 +115,8 @@ BinaryFile::~BinaryFile() {
 void BinaryFile::close_file() {
     if (descriptor_ < 0) return;
     const int descriptor = std::exchange(descriptor_, -1);
+    read_ahead_.clear();
+    read_ahead_reaches_end_ = false;
     // The descriptor is released even when close reports an error; a late write error (a network
     // file system) still means the values did not all reach the file.
     if (::close(descriptor) != 0 && errno != EINTR) {
@@ -115,24 +124,47 @@ void BinaryFile::close_file() {
     }
 }
 
+bool BinaryFile::fill_read_ahead() {
+    constexpr std::size_t read_ahead_bytes = 4096;
+    read_ahead_.resize(read_ahead_bytes);
+    read_ahead_start_ = position_;
+    ssize_t got = -1;
+    do {
+        got = ::pread(descriptor_, read_ahead_.data(), read_ahead_.size(), static_cast<off_t>(position_));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        read_ahead_.clear();
+        read_ahead_reaches_end_ = false;
+        raise(message::path_file_access_error);
+    }
+    read_ahead_reaches_end_ = static_cast<std::size_t>(got) < read_ahead_.size();
+    read_ahead_.resize(static_cast<std::size_t>(got));
+    return got > 0;
+}
+
 void BinaryFile::read_bytes(std::uint8_t* bytes, std::size_t count) {
     if (descriptor_ < 0) raise(message::bad_file_name_or_number);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t got = ::pread(descriptor_, bytes + done, count - done, static_cast<off_t>(position_));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            raise(message::path_file_access_error);
+        const long long ahead_end = read_ahead_start_ + static_cast<long long>(read_ahead_.size());
+        if (position_ < read_ahead_start_ || position_ >= ahead_end) {
+            if (read_ahead_reaches_end_ && position_ == ahead_end) break;  // end of file, seen before
+            if (!fill_read_ahead()) break;                                   // end of file
+            continue;
         }
-        if (got == 0) break;  // end of file
-        done += static_cast<std::size_t>(got);
-        position_ += got;
+        const auto offset = static_cast<std::size_t>(position_ - read_ahead_start_);
+        const std::size_t take = std::min(count - done, read_ahead_.size() - offset);
+        std::copy_n(read_ahead_.begin() + static_cast<std::ptrdiff_t>(offset), take, bytes + done);
+        done += take;
+        position_ += static_cast<long long>(take);
     }
     std::fill(bytes + done, bytes + count, std::uint8_t{0});
 }
 
 void BinaryFile::write_bytes(const std::uint8_t* bytes, std::size_t count) {
     if (descriptor_ < 0) raise(message::bad_file_name_or_number);
+    read_ahead_.clear();
+    read_ahead_reaches_end_ = false;
     std::size_t done = 0;
     while (done < count) {
         const ssize_t put = ::pwrite(descriptor_, bytes + done, count - done, static_cast<off_t>(position_));

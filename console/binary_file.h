@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace console {
 
@@ -40,9 +41,17 @@ private:
     explicit BinaryFile(int descriptor) : descriptor_(descriptor) {}
     void read_bytes(std::uint8_t* bytes, std::size_t count);
     void write_bytes(const std::uint8_t* bytes, std::size_t count);
+    bool fill_read_ahead();
 
     int descriptor_ = -1;
     long long position_ = 0;
+    // Bytes read ahead from the file, from read_ahead_start_ on, so that a file read value by
+    // value costs a few system calls rather than one per value. Writes go to the file at once
+    // and drop what was read ahead. When the file ended within the bytes read ahead, reads beyond
+    // them give zeros without asking again.
+    std::vector<std::uint8_t> read_ahead_;
+    long long read_ahead_start_ = 0;
+    bool read_ahead_reaches_end_ = false;
 };
 
 template <>

@@ -118,6 +118,29 @@ TEST_F(BinaryFileTest, ReadingPastTheEndFillsWithZerosAndAdvancesByTheBytesRead)
     EXPECT_EQ(file_bytes("short.bin"), (Bytes{0x11, 0x22, 0x01, 0x02, 0x03, 0x33, 0x44}));
 }
 
+TEST_F(BinaryFileTest, ALongFileReadsTheSameValueByValueAcrossItsWholeLength) {
+    // Long enough that values straddle whatever block the file is read in.
+    Bytes content(10001);
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>(i % 251);
+    write_file("long.bin", content);
+    console::BinaryFile file = console::open_binary("long.bin");
+    EXPECT_EQ(file.read_value<std::int16_t>(), 0x0100);
+    for (std::size_t at = 2; at < content.size(); at += 4) {
+        std::uint32_t expected = 0;
+        for (std::size_t i = 0; i < 4 && at + i < content.size(); ++i) expected |= std::uint32_t{content[at + i]} << (8 * i);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(file.read_value<float>()), expected) << "at offset " << at;
+    }
+    // A write in the middle of reading lands at the position and later reads see the file.
+    file.close_file();
+    console::BinaryFile again = console::open_binary("long.bin");
+    again.read_value<console::Text16>();
+    again.write_value(std::int16_t{-1});
+    EXPECT_EQ(again.read_value<std::int16_t>(), static_cast<std::int16_t>(18 | 19 << 8));
+    again.close_file();
+    EXPECT_EQ(file_bytes("long.bin")[16], 0xFF);
+    EXPECT_EQ(file_bytes("long.bin")[17], 0xFF);
+}
+
 TEST_F(BinaryFileTest, WritingNeverShortensTheFile) {
     Bytes old(100);
     for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<std::uint8_t>(i + 1);
