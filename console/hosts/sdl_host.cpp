@@ -11,6 +11,7 @@
 
 #include "console/frame_conversion.h"
 #include "console/hosts/sdl_audio.h"
+#include "console/hosts/sdl_connection.h"
 #include "console/hosts/sdl_keys.h"
 #include "console/hosts/sdl_layout.h"
 
@@ -19,7 +20,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr Instant default_refresh_interval = std::chrono::nanoseconds(1'000'000'000 / 60);
-constexpr Instant pump_interval = std::chrono::milliseconds(1);
+// How long what a look at the window system found stays current: within it, the host hands over
+// what SDL has queued without looking again.
+constexpr Instant look_interval = std::chrono::milliseconds(1);
+// While the connection stays quiet the host does not look, but at least this often, so that SDL
+// gets to its own periodic work (signals turned into a quit event, screen saver).
+constexpr Instant longest_quiet = std::chrono::milliseconds(50);
 
 std::string sdl_error(std::string_view what) { return std::string(what) + ": " + SDL_GetError(); }
 
@@ -58,7 +64,8 @@ struct SdlHost::State {
 
     Instant now() const { return Clock::now() - start; }
     void pump_events();
-    void pump_events_unless_fresh(Instant when);
+    void pump_events_unless_quiet(Instant when);
+    void wait_for_events(Instant now, Instant wake);
     void drain_events();
     void handle(const SDL_Event& event);
     bool has_events(Instant when) const { return close_requested || keys.has_ready(when); }
@@ -80,7 +87,10 @@ struct SdlHost::State {
     sdl::KeyAssembler keys;
     bool close_requested = false;
     bool restored = false;
-    std::optional<Instant> last_pump;
+    // The window system's connection, when the host can wait on it directly (-1 otherwise).
+    int connection = -1;
+    Instant last_pump{};
+    Instant quiet_until{};  // nothing can have arrived before this that SDL has not queued
 
     // A frame offered before the display's refresh interval had passed waits here.
     Frame held_frame{};
@@ -114,6 +124,7 @@ SdlHost::State::State(std::string_view title) : hints_set(set_startup_hints(titl
     }
     SDL_StartTextInput();
     update_refresh_interval();
+    connection = sdl::window_system_connection(window.get());
     upload(Frame{});
     redraw();
 }
@@ -122,16 +133,45 @@ SdlHost::State::State(std::string_view title) : hints_set(set_startup_hints(titl
 void SdlHost::State::pump_events() {
     SDL_PumpEvents();
     last_pump = now();
+    quiet_until = last_pump + look_interval;
     drain_events();
 }
 
-// A program that polls the keyboard in a loop comes here straight after a sleep that has just
-// looked; looking again within the millisecond only costs time.
-void SdlHost::State::pump_events_unless_fresh(Instant when) {
-    if (last_pump && when - *last_pump < pump_interval) {
+// A program that polls the keyboard in a loop comes here again and again straight after a look or
+// a quiet wait on the connection; looking again then only costs time.
+void SdlHost::State::pump_events_unless_quiet(Instant when) {
+    if (when < quiet_until) {
         drain_events();
     } else {
         pump_events();
+    }
+}
+
+// Sleeps until `wake` or until the window system has something. Every look has emptied the
+// connection's queue, so a wait on the connection sees whatever comes next.
+void SdlHost::State::wait_for_events(Instant now, Instant wake) {
+    // Rounded up, so that the wait never ends just short of the moment and spins.
+    const auto timeout = std::max(std::chrono::milliseconds(1), std::chrono::ceil<std::chrono::milliseconds>(wake - now));
+    if (connection >= 0) {
+        // A wait on the connection alone would miss what SDL queues without the window system (a
+        // quit event from a signal taken by another thread), so it looks now and then.
+        const auto connection_timeout =
+            std::min(timeout, std::chrono::ceil<std::chrono::milliseconds>(longest_quiet));
+        if (sdl::wait_until_readable(connection, connection_timeout)) {
+            pump_events();
+        } else {
+            quiet_until = std::min(this->now() + look_interval, last_pump + longest_quiet);
+        }
+        return;
+    }
+    SDL_Event event;
+    const int milliseconds = static_cast<int>(std::clamp<std::int64_t>(timeout.count(), 1, INT_MAX));
+    const bool woken = SDL_WaitEventTimeout(&event, milliseconds) != 0;
+    last_pump = this->now();
+    quiet_until = last_pump + look_interval;
+    if (woken) {
+        handle(event);
+        drain_events();
     }
 }
 
@@ -189,6 +229,9 @@ void SdlHost::State::redraw() {
     const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
     SDL_RenderCopy(renderer.get(), texture.get(), nullptr, &target);
     SDL_RenderPresent(renderer.get());
+    // Drawing talks to the window system and may take events off the connection; they are only
+    // seen by looking, so the next call looks.
+    quiet_until = Instant::min();
 }
 
 void SdlHost::State::toggle_fullscreen() {
@@ -215,6 +258,7 @@ void SdlHost::State::close_window() {
     renderer.reset();
     window.reset();
     frame_held = false;
+    connection = -1;
 }
 
 SdlHost::SdlHost(std::string_view title) : state_(std::make_unique<State>(title)) {}
@@ -231,8 +275,8 @@ void SdlHost::present(const Frame& frame) {
 HostEvents SdlHost::take_events() {
     State& state = *state_;
     const Instant now = state.now();
-    state.pump_events_unless_fresh(now);
     state.show_held_frame_if_due(now);
+    state.pump_events_unless_quiet(now);
     HostEvents events{state.keys.take_ready(now), state.close_requested};
     state.close_requested = false;
     return events;
@@ -242,24 +286,15 @@ Instant SdlHost::now() { return state_->now(); }
 
 void SdlHost::sleep_until(Instant deadline) {
     State& state = *state_;
-    state.pump_events_unless_fresh(state.now());
     for (;;) {
         const Instant now = state.now();
         state.show_held_frame_if_due(now);
+        state.pump_events_unless_quiet(now);
         if (state.has_events(now) || now >= deadline) return;
         Instant wake = deadline;
         if (state.frame_held && state.last_shown) wake = std::min(wake, *state.last_shown + state.refresh_interval);
         if (const auto text_deadline = state.keys.next_deadline()) wake = std::min(wake, *text_deadline);
-        // Rounded up, so that the wait never ends just short of the moment and spins.
-        const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
-        const int timeout = static_cast<int>(std::clamp<std::int64_t>(milliseconds, 1, INT_MAX));
-        SDL_Event event;
-        const bool woken = SDL_WaitEventTimeout(&event, timeout) != 0;
-        state.last_pump = state.now();
-        if (woken) {
-            state.handle(event);
-            state.drain_events();
-        }
+        state.wait_for_events(now, wake);
     }
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+// Waiting on the window system's connection itself. SDL's own timed wait looks at the connection
+// several times before and after it sleeps, which for a program that polls the keyboard every few
+// milliseconds costs more than the sleep; a plain wait on the connection costs one system call.
+
+#include <SDL_video.h>
+
+#include <chrono>
+
+namespace console::sdl {
+
+// The file descriptor of the window's connection to the window system (X11), which becomes
+// readable when an event for the program arrives; -1 when there is none to wait on.
+int window_system_connection(SDL_Window* window);
+
+// Waits until `fd` is readable or `timeout` has passed. True when something arrived, or when a
+// signal broke the wait; false when the time ran out quietly.
+bool wait_until_readable(int fd, std::chrono::milliseconds timeout);
+
+}  // namespace console::sdl
