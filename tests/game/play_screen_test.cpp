@@ -117,5 +117,33 @@ TEST_F(PlayScreen, EachLostLifeRemovesTheLeftmostIconAndWithNoneLeftPlayGoesOn) 
     for (int left : {240, 270, 300, 330}) EXPECT_EQ(session.pixel(left + 12, 20), 8) << left;
 }
 
+TEST_F(PlayScreen, ACodeWithoutAPictureKeepsWhatTheScreenShowedThereLessTheBlackSquaresEdges) {
+    // The cell of code 9 right of the start shows black after the build; after a step left it lies
+    // where the coin was drawn before and keeps that picture, except for the one-pixel edges that
+    // the black squares of the cell above and of the cell to its left draw over it.
+    write_level(1, {
+                       "........",
+                       "...S9o..",
+                       "########",
+                   });
+    session.start_play();
+    std::vector<int> code_9_cell_after_build;
+    session.host.set_tick_observer([&](int tick, console::Instant now) {
+        if (tick == 1) {
+            code_9_cell_after_build = {session.pixel(350, 220), session.pixel(395, 220)};
+            session.host.press_at(now + 30ms, std::string(console::key::left));
+        }
+        if (tick == 2) throw ScenarioDone{};
+    });
+    ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
+    EXPECT_EQ(code_9_cell_after_build, (std::vector<int>{0, plain::coin}));
+    EXPECT_EQ(session.game.figure_x(), 2);
+    EXPECT_EQ(session.pixel(400, 220), plain::coin);  // the code-9 cell, now two cells right
+    EXPECT_EQ(session.pixel(444, 264), plain::coin);
+    EXPECT_EQ(session.pixel(395, 220), 0);  // the left edge, from the black square of (3, 1)
+    EXPECT_EQ(session.pixel(400, 215), 0);  // the top edge, from the black square of (4, 0)
+    EXPECT_EQ(session.pixel(450, 220), plain::coin);  // the coin itself
+}
+
 }  // namespace
 }  // namespace game_test
