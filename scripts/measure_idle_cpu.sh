@@ -10,7 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 seconds=${2:-5}
 target_percent=2
-# shellcheck source=../tests/e2e/probe/xvfb.sh
+# shellcheck source-path=SCRIPTDIR/..
 source "$top/tests/e2e/probe/xvfb.sh"
 require_tools Xvfb xdotool
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The console in a real window: the probe program runs under Xvfb, draws a known picture and
 # reports the key texts of the keys that xdotool types. Checks the window's size and pixels (also
-# scaled and letterboxed after a resize), that Shift alone ends a wait, the key texts, the exit
-# status of Esc's end_program, and the message and status when there is no display.
+# scaled and letterboxed after a resize), that Shift alone ends a wait, the key texts, key repeat,
+# the exit status of Esc's end_program and of Ctrl+Break, and the message and status when there
+# is no display.
 # $1 is the build directory.
 set -euo pipefail
 build=${1:?usage: console_probe.sh BUILD-DIR}
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=probe/xvfb.sh
+# shellcheck source-path=SCRIPTDIR
 source "$here/probe/xvfb.sh"
 require_tools Xvfb xdotool import
 
@@ -125,42 +126,84 @@ typed=(a shift+b 7 space
   Up Down Left Right Home End Prior Next Insert Delete
   KP_Up KP_Down KP_Left KP_Right KP_Home KP_End KP_Prior KP_Next KP_Insert KP_Delete
   ctrl+Left ctrl+Right ctrl+End ctrl+Home
-  Return KP_Enter Tab BackSpace ctrl+a ctrl+c ctrl+z
-  Escape)
+  Return KP_Enter Tab BackSpace ctrl+a ctrl+c ctrl+z)
 expected=(61 42 37 20
   0048 0050 004b 004d 0047 004f 0049 0051 0052 0053
   0048 0050 004b 004d 0047 004f 0049 0051 0052 0053
   0073 0074 0075 0077
-  0d 0d 09 08 01 03 1a
-  1b)
+  0d 0d 09 08 01 03 1a)
 xdotool key --delay 40 "${typed[@]}"
+# A held key repeats (the X server repeats after 660 ms, 25 times a second); Esc ends the probe.
+xdotool keydown Right
+sleep 1.2
+xdotool keyup Right
+xdotool key Escape
 
-status=0
-for _ in $(seq 100); do
-  kill -0 "$probe_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$probe_pid" 2>/dev/null; then
-  fail "the probe did not end on Esc"
-else
-  wait "$probe_pid" || status=$?
+# Waits up to 10 seconds for the probe to end and sets probe_status.
+await_probe_end() {
+  probe_status=
+  for _ in $(seq 100); do
+    kill -0 "$probe_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$probe_pid" 2>/dev/null && return 1
+  probe_status=0
+  wait "$probe_pid" || probe_status=$?
   probe_pid=
-  [ "$status" -eq 0 ] || fail "the probe ended on Esc with status $status, not 0"
+}
+if ! await_probe_end; then
+  fail "the probe did not end on Esc"
+elif [ "$probe_status" -ne 0 ]; then
+  fail "the probe ended on Esc with status $probe_status, not 0"
 fi
 
 mapfile -t reported < <(sed '1,/^waited$/d' "$work/report")
-if [ "${reported[*]}" != "${expected[*]}" ]; then
+count=${#expected[@]}
+if [ "${reported[*]:0:$count}" != "${expected[*]}" ]; then
   fail "key texts differ"
   for i in "${!typed[@]}"; do
     mark=
     [ "${reported[$i]:-}" = "${expected[$i]}" ] || mark="   <-- got ${reported[$i]:-nothing}"
     printf '  %-12s %s%s\n' "${typed[$i]}" "${expected[$i]}" "$mark"
   done
-  [ ${#reported[@]} -le ${#expected[@]} ] || echo "  and more: ${reported[*]:${#expected[@]}}"
+fi
+repeats=("${reported[@]:$count}")
+last=$((${#repeats[@]} - 1))
+if [ "$last" -lt 0 ] || [ "${repeats[$last]}" != 1b ]; then
+  fail "the last key text was not Esc (1b): ${repeats[*]:-nothing}"
+else
+  unset "repeats[$last]"
+  held=0
+  for text in "${repeats[@]}"; do
+    [ "$text" = 004d ] && held=$((held + 1))
+  done
+  if [ "$held" -lt 3 ] || [ "$held" -ne "${#repeats[@]}" ]; then
+    fail "holding Right for 1.2 s gave ${repeats[*]:-nothing}, not 3 or more times 004d"
+  fi
+fi
+
+# Ctrl+Break ends the program through "*Break*" and the end prompt, whose key it takes: status 1.
+"$probe" keys "$work/break-report" 2>"$work/break.err" &
+probe_pid=$!
+if wait_for_line "$work/break-report" ready 20 "$probe_pid"; then
+  window=$(find_window console_probe) || true
+  if [ -n "$window" ]; then xdotool windowfocus --sync "$window" 2>/dev/null || true; fi
+  xdotool key Shift_L
+  wait_for_line "$work/break-report" waited 10 "$probe_pid" || true
+  xdotool key ctrl+Pause
+  sleep 1
+  xdotool key space
+  if ! await_probe_end; then
+    fail "the probe did not end after Ctrl+Break and a key"
+  elif [ "$probe_status" -ne 1 ]; then
+    fail "the probe ended after Ctrl+Break with status $probe_status, not 1"
+  fi
+else
+  fail "the probe did not get ready for the break key"
 fi
 
 if [ "$failures" -ne 0 ]; then
   echo "console_probe: $failures check(s) failed"
   exit 1
 fi
-echo "PASS: window size and pixels, scaling and letterbox, wait on Shift, ${#expected[@]} key texts, exit on Esc, no-display message"
+echo "PASS: window size and pixels, scaling and letterbox, wait on Shift, ${#expected[@]} key texts, key repeat, exit on Esc, Ctrl+Break, no-display message"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the real-window tests and scripts/measure_idle_cpu.sh (sourced, not run): a private
 # X display on Xvfb, and the wait for a window on it.
 
@@ -33,7 +34,8 @@ start_xvfb() {
     sleep 0.1
     tries=$((tries + 1))
   done
-  export DISPLAY=":$(tr -d '[:space:]' <"$dir/display")"
+  DISPLAY=":$(tr -d '[:space:]' <"$dir/display")"
+  export DISPLAY
 }
 
 stop_process() {
