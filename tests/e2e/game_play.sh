@@ -58,12 +58,11 @@ write_picture() {
 mkdir "$scratch/play"
 cd "$scratch/play"
 # Row 10: the figure's walk; row 11: the floor; row 12: walls in the even columns, which show
-# where the window stands; row 1: a coin far away so that the door stays shut.
+# where the window stands.
 floor=$(printf '#%.0s' $(seq 48))
 marks=$(for ((x = 0; x < 48; x++)); do if ((x % 2 == 0)); then printf '#'; else printf .; fi; done)
 rows=()
 for ((y = 0; y < 10; y++)); do rows+=("#..............................................#"); done
-rows[1]="#...........................................o..#"
 rows+=("#....S.........................................#" "$floor" "$marks")
 write_level uroven1.ur "${rows[@]}"
 write_picture zed.obr 9 6     # wall: brown
