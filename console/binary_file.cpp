@@ -1,6 +1,7 @@
 #include "console/binary_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -46,12 +47,28 @@ bool writing_refused(int error) { return error == EACCES || error == EPERM || er
 
 bool disk_full(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
+// Opens without waiting: a FIFO would otherwise block the open (for reading alone) or every read.
 int open_retrying(const char* path, int flags, mode_t mode = 0) {
     int descriptor = -1;
     do {
-        descriptor = ::open(path, flags | O_CLOEXEC | O_NOCTTY, mode);
+        descriptor = ::open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
     } while (descriptor < 0 && errno == EINTR);
     return descriptor;
+}
+
+// Only files that answer a read at once can serve: FIFOs and sockets are refused. Others go back
+// to ordinary blocking reads and writes.
+void require_file_without_waits(int descriptor) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
+        ::close(descriptor);
+        raise(message::path_file_access_error);
+    }
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(descriptor);
+        raise(message::path_file_access_error);
+    }
 }
 
 template <std::size_t Size>
@@ -86,6 +103,7 @@ BinaryFile open_binary(std::string_view name) {
             raise(open_failure_message(read_only_error == ENOENT ? read_write_error : read_only_error));
         }
     }
+    require_file_without_waits(descriptor);
     return BinaryFile(descriptor);
 }
 

@@ -218,6 +218,7 @@ TEST_F(BinaryFileTest, OpenFailuresRaiseTheirMessages) {
     write_file("plain", {});
     write_file("unreadable.bin", {});
     fs::permissions("unreadable.bin", fs::perms::none);
+    ASSERT_EQ(::mkfifo("pipe", 0666), 0);
     fs::create_directory("closed_folder");
     fs::permissions("closed_folder", fs::perms::owner_read | fs::perms::owner_exec);
     PermissionsEnforced enforced;
@@ -234,6 +235,7 @@ TEST_F(BinaryFileTest, OpenFailuresRaiseTheirMessages) {
         {"plain/uroven1.ur", console::message::path_not_found},
         {"folder", console::message::path_file_access_error},
         {".", console::message::path_file_access_error},
+        {"pipe", console::message::path_file_access_error},  // would wait for a writer for ever
         {"unreadable.bin", console::message::permission_denied},
         {"closed_folder/new.obr", console::message::permission_denied},
     };
