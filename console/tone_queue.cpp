@@ -30,73 +30,96 @@ int periods_for_units(std::int64_t units) {
 }
 }  // namespace music_clock
 
+namespace {
+// Ended entries stay readable for the audio output for this long, and at most this many of them
+// (an entry lasts at least one period, so the count only bounds the memory).
+constexpr Instant history_span = std::chrono::seconds(1);
+constexpr std::size_t history_limit = 1024;
+}  // namespace
+
+Instant ToneQueue::Queued::at_period(std::int64_t period) const {
+    return run_start + music_clock::start_of_period(period);
+}
+
+Instant ToneQueue::Queued::end() const {
+    return cut_at ? *cut_at : at_period(start_period + entry.periods);
+}
+
 bool ToneQueue::try_push(const ToneEntry& entry, Instant now) {
     const std::lock_guard lock(mutex_);
-    const Instant at = advance(now);
-    if (queue_.size() >= tone_queue_capacity) return false;
-    std::int64_t start_period = 0;
-    if (queue_.empty()) {
-        run_start_ = at;
-    } else {
-        const Queued& last = queue_.back();
-        start_period = last.start_period + last.entry.periods;
+    advance(now);
+    if (live_count() >= tone_queue_capacity) return false;
+    // Behind the last entry without a gap, unless the audio output has read past its end and
+    // made silence there: then, like an entry for an idle queue, from where it has read.
+    Queued queued{entry, std::max(now_, read_up_to_), 0, std::nullopt};
+    if (live_count() > 0 && entries_.back().end() >= read_up_to_) {
+        const Queued& last = entries_.back();
+        queued.run_start = last.run_start;
+        queued.start_period = last.start_period + last.entry.periods;
     }
-    queue_.push_back({entry, start_period});
+    entries_.push_back(queued);
     return true;
 }
 
 void ToneQueue::clear(Instant now) {
     const std::lock_guard lock(mutex_);
-    const Instant at = advance(now);
-    if (!queue_.empty()) log_front_ended(at);
-    queue_.clear();
+    advance(now);
+    if (live_count() == 0) return;
+    Queued& playing = entries_[first_live_];
+    playing.cut_at = now_;
+    log_ended(playing);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(first_live_) + 1, entries_.end());
+    ++first_live_;
 }
 
 ToneQueue::Counts ToneQueue::counts(Instant now) {
     const std::lock_guard lock(mutex_);
-    return counts_at(advance(now));
+    advance(now);
+    return counts_now();
 }
 
 std::optional<Instant> ToneQueue::foreground_wait_end(Instant now) {
     const std::lock_guard lock(mutex_);
-    const Instant at = advance(now);
-    const Counts counts = counts_at(at);
+    advance(now);
+    const Counts counts = counts_now();
     // A tone still waiting to start keeps the program waiting even while the playing entry is in
     // its last period: so each tone of a series waits for the one before it, and a tune returns
     // only once its last tone is playing, also when a rest plays before that tone.
     if (counts.unstarted_tones == 0 && counts.periods_left < 2) return std::nullopt;
     // The wait ends in the last period of the last tone entry; when every tone has started, in
     // the last period of the playing entry.
-    const auto last_tone = std::find_if(queue_.rbegin(), queue_.rend() - 1, [](const Queued& queued) {
-        return queued.entry.kind == EntryKind::tone;
-    });
-    const Queued& until = last_tone != queue_.rend() - 1 ? *last_tone : queue_.front();
-    return instant_of(until.start_period + until.entry.periods - 1);
+    const auto live = entries_.begin() + static_cast<std::ptrdiff_t>(first_live_);
+    auto until = entries_.end() - 1;
+    while (until != live && until->entry.kind != EntryKind::tone) --until;
+    return until->at_period(until->start_period + until->entry.periods - 1);
 }
 
 std::optional<Instant> ToneQueue::room_at(Instant now) {
     const std::lock_guard lock(mutex_);
     advance(now);
-    if (queue_.size() < tone_queue_capacity) return std::nullopt;
-    const Queued& playing = queue_.front();
-    return instant_of(playing.start_period + playing.entry.periods);
+    if (live_count() < tone_queue_capacity) return std::nullopt;
+    return entries_[first_live_].end();
 }
 
 std::vector<ToneEntry> ToneQueue::entries(Instant now) {
     const std::lock_guard lock(mutex_);
     advance(now);
     std::vector<ToneEntry> result;
-    result.reserve(queue_.size());
-    for (const Queued& queued : queue_) result.push_back(queued.entry);
+    result.reserve(live_count());
+    for (std::size_t i = first_live_; i < entries_.size(); ++i) result.push_back(entries_[i].entry);
     return result;
 }
 
 int ToneQueue::frequency_at(Instant when) {
     const std::lock_guard lock(mutex_);
-    advance(when);
-    if (queue_.empty()) return 0;
-    const ToneEntry& playing = queue_.front().entry;
-    return playing.kind == EntryKind::tone ? playing.frequency : 0;
+    read_up_to_ = std::max(read_up_to_, when);
+    // The last entry that starts at or before `when`; entries follow each other in time.
+    const auto after = std::upper_bound(entries_.begin(), entries_.end(), when,
+                                        [](Instant instant, const Queued& queued) { return instant < queued.start(); });
+    if (after == entries_.begin()) return 0;
+    const Queued& sounding = *(after - 1);
+    if (when >= sounding.end() || sounding.entry.kind != EntryKind::tone) return 0;
+    return sounding.entry.frequency;
 }
 
 void ToneQueue::keep_log() {
@@ -110,38 +133,32 @@ std::vector<PlayedEntry> ToneQueue::played(Instant now) {
     return log_;
 }
 
-Instant ToneQueue::advance(Instant now) {
-    latest_ = std::max(latest_, now);
-    while (!queue_.empty()) {
-        const Queued& playing = queue_.front();
-        const Instant end = instant_of(playing.start_period + playing.entry.periods);
-        if (end > latest_) break;
-        log_front_ended(end);
-        queue_.pop_front();
+void ToneQueue::advance(Instant now) {
+    now_ = std::max(now_, now);
+    while (first_live_ < entries_.size() && entries_[first_live_].end() <= now_) {
+        log_ended(entries_[first_live_]);
+        ++first_live_;
     }
-    return latest_;
+    while (first_live_ > 0 && (first_live_ > history_limit || entries_.front().end() + history_span <= now_)) {
+        entries_.pop_front();
+        --first_live_;
+    }
 }
 
-Instant ToneQueue::instant_of(std::int64_t period) const {
-    return run_start_ + music_clock::start_of_period(period);
-}
-
-ToneQueue::Counts ToneQueue::counts_at(Instant now) const {
+ToneQueue::Counts ToneQueue::counts_now() const {
     Counts counts;
-    if (queue_.empty()) return counts;
+    if (live_count() == 0) return counts;
+    const Queued& playing = entries_[first_live_];
     counts.unstarted_tones = static_cast<int>(
-        std::count_if(queue_.begin() + 1, queue_.end(),
+        std::count_if(entries_.begin() + static_cast<std::ptrdiff_t>(first_live_) + 1, entries_.end(),
                       [](const Queued& queued) { return queued.entry.kind == EntryKind::tone; }));
-    const Queued& playing = queue_.front();
     counts.periods_left = static_cast<int>(playing.start_period + playing.entry.periods -
-                                           music_clock::periods_in(now - run_start_));
+                                           music_clock::periods_in(now_ - playing.run_start));
     return counts;
 }
 
-void ToneQueue::log_front_ended(Instant end) {
-    if (!keep_log_) return;
-    const Queued& playing = queue_.front();
-    log_.push_back({playing.entry, instant_of(playing.start_period), end});
+void ToneQueue::log_ended(const Queued& queued) {
+    if (keep_log_) log_.push_back({queued.entry, queued.start(), queued.end()});
 }
 
 }  // namespace console

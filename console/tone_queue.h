@@ -1,8 +1,11 @@
 #pragma once
 // The tone queue: up to 38 entries played one after the other on the music clock, without gaps.
-// It is filled on the program's thread and drained on the host's monotonic clock by whoever looks
-// at it: the program thread while it queues or waits, and the host's audio output through
-// frequency_at. Every member locks, so both sides may call it at any time.
+// It is filled and drained on the program's thread, against the host's monotonic clock: entries
+// end when the program, queuing or waiting, finds their time over. The host's audio output only
+// reads the schedule through frequency_at, also a little behind or ahead of the program, so the
+// entries that ended lately are kept for it for a while, and an entry is never placed where the
+// audio output has already read silence. Every member locks, so the two threads may call it at
+// any time.
 
 #include <cstddef>
 #include <cstdint>
@@ -60,8 +63,9 @@ public:
         int periods_left = 0;     // of the playing entry; 0 when the queue is idle
     };
 
-    // Queues `entry` behind the others; an idle queue starts playing it at `now`. Returns false,
-    // queuing nothing, when all 38 places are taken.
+    // Queues `entry` behind the others; an idle queue starts playing it at `now`, or where the
+    // audio output has read up to when that is later. Returns false, queuing nothing, when all 38
+    // places are taken.
     bool try_push(const ToneEntry& entry, Instant now);
     // Empties the queue: the playing entry stops at `now`, the others are dropped.
     void clear(Instant now);
@@ -76,7 +80,8 @@ public:
     // The entries not yet played to their end, the playing one first.
     std::vector<ToneEntry> entries(Instant now);
 
-    // What the host's audio output plays at `when`.
+    // What sounds at `when` by the schedule: the entries that have ended lately, the playing one
+    // and those queued behind it. Reads only; the queue moves on the program's clock alone.
     int frequency_at(Instant when) override;
 
     // Record every entry as it is played, for tests and replays. Off until asked for.
@@ -87,20 +92,28 @@ public:
 private:
     struct Queued {
         ToneEntry entry;
-        std::int64_t start_period = 0;  // counted from run_start_
+        Instant run_start{};            // when the run of back-to-back entries it belongs to began
+        std::int64_t start_period = 0;  // counted from run_start
+        std::optional<Instant> cut_at;  // when the queue was emptied while it played
+
+        Instant at_period(std::int64_t period) const;
+        Instant start() const { return at_period(start_period); }
+        Instant end() const;
     };
 
-    // Drops the entries that have ended by `now`. Times never go back: a look from one side at
-    // an earlier instant than the other side's last look sees the queue as that last look left it.
-    Instant advance(Instant now);
-    Instant instant_of(std::int64_t period) const;
-    Counts counts_at(Instant now) const;
-    void log_front_ended(Instant end);
+    // Ends the entries whose time is over at `now` and forgets those that ended long ago. The
+    // program's clock only goes forward: an earlier `now` than the last one changes nothing.
+    void advance(Instant now);
+    std::size_t live_count() const { return entries_.size() - first_live_; }
+    Counts counts_now() const;
+    void log_ended(const Queued& queued);
 
     std::mutex mutex_;
-    std::deque<Queued> queue_;
-    Instant run_start_{};  // when the first entry of the current run of back-to-back entries began
-    Instant latest_{};
+    // The entries that ended lately, then from first_live_ on those playing or waiting.
+    std::deque<Queued> entries_;
+    std::size_t first_live_ = 0;
+    Instant now_{};
+    Instant read_up_to_{};  // the latest instant the audio output has asked about
     bool keep_log_ = false;
     std::vector<PlayedEntry> log_;
 };

@@ -25,11 +25,13 @@ using namespace std::chrono_literals;
 
 constexpr double sample_rate = 44'100;
 
-// A run of sound in the samples: where it starts and ends, and how often it changes sign.
+// A run of sound in the samples: where it starts and ends, how often it changes sign, and how
+// many silent samples lie between its first and last.
 struct Sound {
     std::size_t first = 0;
     std::size_t last = 0;
     std::size_t sign_changes = 0;
+    std::size_t silent_inside = 0;
 
     double seconds() const { return static_cast<double>(last - first + 1) / sample_rate; }
     double hertz() const { return static_cast<double>(sign_changes) / 2 / seconds(); }
@@ -47,6 +49,7 @@ std::optional<Sound> sound_in(const std::vector<std::int16_t>& samples) {
     if (!found) return std::nullopt;
     for (std::size_t i = sound.first + 1; i <= sound.last; ++i) {
         if ((samples[i] < 0) != (samples[i - 1] < 0)) ++sound.sign_changes;
+        if (samples[i] == 0) ++sound.silent_inside;
     }
     return sound;
 }
@@ -57,6 +60,9 @@ protected:
         std::filesystem::create_directories(directory);
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+        // The disk driver waits whole milliseconds between buffers; 12 ms for a buffer of 11.6 ms
+        // makes it a little slower than real time, as a real device is never faster.
+        setenv("SDL_DISKAUDIODELAY", "12", 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
     }
     ~SdlAudio() override { std::filesystem::remove_all(directory); }
@@ -71,8 +77,8 @@ protected:
             // lose its beginning. Samples in the file show that it runs.
             for (int tries = 0; tries < 200 && file_size(recording) < 16'384; ++tries) console.pause(10ms);
             program(console);
-            // The console's end reopens the device with silence; that goes to another file so
-            // that the recording stays whole.
+            // Should the console's end open the device anew, that goes to another file, so that
+            // the recording stays whole.
             setenv("SDL_DISKAUDIOFILE", (directory / "after.raw").c_str(), 1);
         }
         std::ifstream in(recording, std::ios::binary);
@@ -105,6 +111,32 @@ TEST_F(SdlAudio, ATonePlaysAsASquareWaveOfItsFrequencyAndLength) {
     std::cout << "measured " << sound->hertz() << " Hz for " << sound->seconds() << " s\n";
 }
 
+TEST_F(SdlAudio, TheMedkitsThreeTonesFollowEachOtherWithoutAGap) {
+    const std::vector<std::int16_t> samples = record([](Console& console) {
+        for (const int frequency : {1800, 2000, 2200}) console.play_tone(frequency, 1);
+        console.pause(400ms);
+    });
+    const std::optional<Sound> sound = sound_in(samples);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->silent_inside, 0u);
+    EXPECT_NEAR(sound->seconds(), 0.1699, 0.003);
+    EXPECT_NEAR(sound->sign_changes / 2.0, (1800 + 2000 + 2200) * 0.0566, 4);
+    std::cout << "measured " << sound->seconds() << " s, " << sound->silent_inside << " silent samples inside\n";
+}
+
+// At 11 ms a buffer the disk driver asks for sound faster than real time, as a device does that
+// fills its buffers early: the tones are stretched to keep up, but no silence comes between them.
+TEST_F(SdlAudio, TheMedkitsTonesStayGaplessOnADeviceThatRunsAhead) {
+    setenv("SDL_DISKAUDIODELAY", "11", 1);
+    const std::vector<std::int16_t> samples = record([](Console& console) {
+        for (const int frequency : {1800, 2000, 2200}) console.play_tone(frequency, 1);
+        console.pause(400ms);
+    });
+    const std::optional<Sound> sound = sound_in(samples);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->silent_inside, 0u);
+}
+
 TEST_F(SdlAudio, ATuneIsHeardNoteAfterNoteAndTheProgramWaitsForIt) {
     double returned_after = 0;
     const std::vector<std::int16_t> samples = record([&](Console& console) {
@@ -115,6 +147,7 @@ TEST_F(SdlAudio, ATuneIsHeardNoteAfterNoteAndTheProgramWaitsForIt) {
     });
     const std::optional<Sound> sound = sound_in(samples);
     ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->silent_inside, 0u);
     EXPECT_NEAR(sound->seconds(), 2 * 0.2575, 0.005);
     EXPECT_NEAR(sound->sign_changes / 2.0, (440 + 880) * 0.2575, 3);
     EXPECT_GT(returned_after, 2 * 0.2575 - 0.01);

@@ -103,13 +103,60 @@ TEST(ToneQueue, Holds38EntriesAndTakesAnotherWhenThePlayingOneEnds) {
     EXPECT_EQ(queue.entries(period(3)).back(), tone(500, 3));
 }
 
-TEST(ToneQueue, ALookAtAnEarlierInstantDoesNotTurnTheClockBack) {
+TEST(ToneQueue, MovesOnTheProgramsClockAndNeverBack) {
     ToneQueue queue;
     queue.try_push(tone(400, 10), 0ns);
     queue.try_push(tone(500, 10), 0ns);
-    EXPECT_EQ(queue.frequency_at(period(12)), 500);
-    EXPECT_EQ(queue.frequency_at(period(5)), 500);
+    EXPECT_EQ(queue.counts(period(12)).periods_left, 8);
     EXPECT_EQ(queue.counts(period(5)).periods_left, 8);
+    EXPECT_EQ(queue.entries(period(5)), std::vector{tone(500, 10)});
+}
+
+// The audio output renders a little behind or ahead of the program; it reads the schedule and
+// changes nothing.
+TEST(ToneQueue, TheAudioOutputReadsTheScheduleBehindOrAheadOfTheProgram) {
+    ToneQueue queue;
+    queue.try_push(tone(400, 10), 0ns);
+    queue.try_push(tone(500, 10), 0ns);
+    EXPECT_EQ(queue.frequency_at(period(15)), 500);  // ahead
+    EXPECT_EQ(queue.frequency_at(period(20)), 0);
+    EXPECT_EQ(queue.entries(0ns).size(), 2u);
+    queue.counts(period(12));
+    EXPECT_EQ(queue.frequency_at(period(5)), 400);  // behind: the first tone has ended
+    EXPECT_EQ(queue.frequency_at(period(12)), 500);
+    queue.counts(period(10) + 1s);
+    EXPECT_EQ(queue.frequency_at(period(5)), 0);  // long forgotten
+}
+
+TEST(ToneQueue, EmptyingCutsThePlayingEntryShortForTheAudioOutputToo) {
+    ToneQueue queue;
+    queue.try_push(tone(400, 10), 0ns);
+    queue.try_push(tone(500, 10), 0ns);
+    queue.clear(period(4));
+    EXPECT_EQ(queue.frequency_at(period(4) - 1ns), 400);
+    EXPECT_EQ(queue.frequency_at(period(4)), 0);
+    EXPECT_EQ(queue.frequency_at(period(12)), 0);
+    EXPECT_TRUE(queue.entries(period(4)).empty());
+}
+
+// An audio output that renders ahead of the program has already made silence up to where it
+// read; a tone queued then is placed after that, so that it is heard whole.
+TEST(ToneQueue, ATonePlacedWhereTheAudioOutputHasNotReadYet) {
+    ToneQueue queue;
+    queue.keep_log();
+    queue.try_push(tone(400, 10), 0ns);
+    EXPECT_EQ(queue.frequency_at(period(5)), 400);
+    queue.try_push(tone(500, 10), period(3));  // behind the first, not yet read
+    EXPECT_EQ(queue.frequency_at(period(24)), 0);
+    queue.try_push(tone(600, 10), period(12));  // the audio output has read silence up to 24
+    EXPECT_EQ(queue.frequency_at(period(24)), 600);
+    queue.clear(period(30));
+    queue.try_push(tone(700, 10), period(31));  // idle and not yet read: from now
+    const std::vector<PlayedEntry> played = queue.played(period(50));
+    ASSERT_EQ(played.size(), 4u);
+    EXPECT_EQ(played[1].start, period(10));
+    EXPECT_EQ(played[2].start, period(24));
+    EXPECT_EQ(played[3].start, period(31));
 }
 
 TEST(ToneQueue, AnEntryQueuedAfterSilenceStartsWhenQueued) {
