@@ -7,7 +7,7 @@
 namespace console::sdl {
 namespace {
 
-// How far the samples' instants may drift from the clock before they are set back to it.
+// How far the samples' instants may fall behind the clock before they are set back to it.
 constexpr Instant resync_limit = std::chrono::milliseconds(100);
 
 }  // namespace
@@ -68,11 +68,16 @@ void AudioOutput::callback(void* output, Uint8* stream, int length) {
 }
 
 void AudioOutput::fill(std::span<std::int16_t> samples) {
-    const Instant now = std::chrono::steady_clock::now() - clock_start_;
+    // The buffer is made from the tones one buffer's length behind the clock, so that its last
+    // sample is not ahead of the program: the tones there are settled, and a tone that the program
+    // queues now is heard from its start.
+    const Instant buffer_length = std::chrono::nanoseconds(
+        static_cast<std::int64_t>(samples.size()) * 1'000'000'000 / device_rate_);
+    const Instant now = std::chrono::steady_clock::now() - clock_start_ - buffer_length;
     auto next_instant = [this] {
         return anchor_ + std::chrono::nanoseconds(samples_since_anchor_ * 1'000'000'000 / device_rate_);
     };
-    if (!anchored_ || std::chrono::abs(next_instant() - now) > resync_limit) {
+    if (!anchored_ || next_instant() > now || now - next_instant() > resync_limit) {
         anchor_ = now;
         samples_since_anchor_ = 0;
         anchored_ = true;
