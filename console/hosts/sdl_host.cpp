@@ -14,6 +14,7 @@
 #include "console/hosts/sdl_connection.h"
 #include "console/hosts/sdl_keys.h"
 #include "console/hosts/sdl_layout.h"
+#include "console/hosts/sdl_leak_check.h"
 
 namespace console {
 namespace {
@@ -35,7 +36,7 @@ public:
     VideoSubsystem() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(sdl_error("cannot open a window"));
     }
-    ~VideoSubsystem() { SDL_Quit(); }
+    ~VideoSubsystem() { sdl::quit_sdl(0); }
     VideoSubsystem(const VideoSubsystem&) = delete;
     VideoSubsystem& operator=(const VideoSubsystem&) = delete;
 };
