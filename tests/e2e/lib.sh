@@ -102,3 +102,10 @@ write_plain_picture() {
   rm -f "$source"
   return $status
 }
+
+# "r,g,b" of screen pixel ($2, $3) of window $1, grabbed alone: quicker than a whole grab, for
+# polling. Uses the scale and place of the screen found by the last grab_window.
+window_pixel_rgb() {
+  import -window "$1" -crop "1x1+$((left + $2 * scale))+$((top + $3 * scale))" -depth 8 txt:- 2>/dev/null |
+    sed -n 's/^0,0: (\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p'
+}
