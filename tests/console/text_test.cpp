@@ -282,7 +282,7 @@ TEST_F(TextTest, LocateAcceptsTheWholeGridAndNothingElse) {
     expect_cursor(1, 1);
     for (const auto& [row, column] : std::vector<std::pair<int, int>>{{31, 1}, {0, 1}, {1, 81}, {1, 0}, {-1, -1}}) {
         SCOPED_TRACE(std::to_string(row) + ", " + std::to_string(column));
-        expect_illegal_function_call([&] { console.locate(row, column); });
+        expect_illegal_function_call([&, row = row, column = column] { console.locate(row, column); });
         expect_cursor(1, 1);
     }
 }
