@@ -1,0 +1,66 @@
+# Installation: `cmake --install <build> --prefix P` puts
+#   P/bin/                                   kvaplin, kvedit, obredit and a launcher for each
+#                                            (kvaplin-play, kvedit-play, obredit-play)
+#   P/share/kvaplin/content/                 the compiled bundled levels and pictures
+#   P/share/applications/<program>.desktop   a desktop entry for each program, running its launcher
+#   P/share/icons/hicolor/48x48/apps/<program>.png
+# The programs read and write their files in the working directory; a launcher starts its program
+# in $XDG_DATA_HOME/kvaplin (~/.local/share/kvaplin), seeded with the bundled content that is not
+# there yet.
+include(GNUInstallDirs)
+find_package(ZLIB REQUIRED)
+
+set(packaging_source_dir ${PROJECT_SOURCE_DIR}/packaging)
+set(packaging_output_dir ${PROJECT_BINARY_DIR}/packaging)
+
+# The icons, rendered from the compiled bundled pictures.
+add_executable(kvicons ${packaging_source_dir}/make_icons.cpp)
+target_link_libraries(kvicons PRIVATE formats console ZLIB::ZLIB)
+set(icon_dir ${packaging_output_dir}/icons)
+set(icon_files ${icon_dir}/kvaplin.png ${icon_dir}/kvedit.png ${icon_dir}/obredit.png)
+file(GLOB icon_picture_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/pictures/*.txt)
+add_custom_command(
+  OUTPUT ${icon_files}
+  COMMAND kvicons ${PROJECT_BINARY_DIR}/content ${icon_dir}
+  DEPENDS kvicons ${icon_picture_sources}
+  COMMENT "Rendering the program icons from the bundled pictures"
+  VERBATIM)
+add_custom_target(icons ALL DEPENDS ${icon_files})
+add_dependencies(icons content)
+
+install(TARGETS kvaplin kvedit obredit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_BINARY_DIR}/content/
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/kvaplin/content
+  FILES_MATCHING PATTERN "*.ur" PATTERN "*.obr")
+
+# name;generic name;comment;categories of each program's desktop entry
+set(kvaplin_entry "KVAPLIN;Platform game;Eat every coin and reach the door;Game;ArcadeGame")
+set(kvedit_entry "kvedit;Level editor;Paint the levels of KVAPLIN;Game")
+set(obredit_entry "obredit;Picture editor;Paint the tiles and figures of KVAPLIN;Game;Graphics")
+foreach(program kvaplin kvedit obredit)
+  set(PROGRAM ${program})
+  configure_file(${packaging_source_dir}/launcher.sh.in ${packaging_output_dir}/${program}-play @ONLY)
+  install(PROGRAMS ${packaging_output_dir}/${program}-play DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${icon_dir}/${program}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
+
+  list(GET ${program}_entry 0 NAME)
+  list(GET ${program}_entry 1 GENERIC_NAME)
+  list(GET ${program}_entry 2 COMMENT)
+  list(SUBLIST ${program}_entry 3 -1 categories)
+  list(JOIN categories ";" CATEGORIES)
+  set(CATEGORIES "${CATEGORIES};")
+  set(ICON ${program})
+  # The launcher's absolute path is known only at install time (--prefix may differ from the
+  # configured prefix), so the entry is written then.
+  set(LAUNCHER "@LAUNCHER@")
+  configure_file(${packaging_source_dir}/program.desktop.in ${packaging_output_dir}/${program}.desktop.in @ONLY)
+  install(CODE "
+    set(launcher \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}-play\")
+    file(READ \"${packaging_output_dir}/${program}.desktop.in\" entry)
+    string(REPLACE \"@LAUNCHER@\" \"\${launcher}\" entry \"\${entry}\")
+    set(destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+    message(STATUS \"Installing: \${destination}/${program}.desktop\")
+    file(MAKE_DIRECTORY \"\${destination}\")
+    file(WRITE \"\${destination}/${program}.desktop\" \"\${entry}\")
+  ")
+endforeach()

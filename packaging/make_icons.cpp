@@ -1,0 +1,156 @@
+// kvicons: renders the desktop icons of the three programs, 48 x 48 RGBA PNG files, from the
+// compiled bundled pictures, each picture pixel as a 2 x 2 square in the palette's colour:
+//   kvaplin.png  the figure (man.obr), its black pixels transparent;
+//   kvedit.png   four tiles of a level (wall, coin, door, fire) in a 2 x 2 grid;
+//   obredit.png  the life icon (ziv.obr), its black pixels transparent.
+// Usage: kvicons CONTENT-DIR OUTPUT-DIR
+#include <zlib.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/binary_file.h"
+#include "console/errors.h"
+#include "console/palette.h"
+#include "formats/picture_file.h"
+
+namespace tools {
+namespace {
+
+constexpr int icon_size = 48;
+constexpr int magnification = 2;
+
+struct Rgba {
+    std::uint8_t red = 0, green = 0, blue = 0, alpha = 0;
+};
+
+class Icon {
+public:
+    Icon() : pixels_(static_cast<std::size_t>(icon_size * icon_size)) {}
+    void set(int x, int y, Rgba colour) {
+        if (x < 0 || x >= icon_size || y < 0 || y >= icon_size) return;
+        pixels_[static_cast<std::size_t>(y * icon_size + x)] = colour;
+    }
+    const Rgba& at(int x, int y) const { return pixels_[static_cast<std::size_t>(y * icon_size + x)]; }
+
+private:
+    std::vector<Rgba> pixels_;
+};
+
+formats::Picture load(const std::filesystem::path& content, std::string_view name) {
+    const std::filesystem::path path = content / name;
+    if (!std::filesystem::is_regular_file(path)) throw std::runtime_error(path.string() + " is missing");
+    console::BinaryFile file = console::open_binary(path.string());
+    formats::Picture picture = formats::read_picture(file, formats::picture_buffer_max_index);
+    file.close_file();
+    return picture;
+}
+
+// Draws `picture` with its top-left corner at (left, top), magnified; colour 0 stays transparent
+// when `black_is_clear`.
+void draw(Icon& icon, const formats::Picture& picture, int left, int top, bool black_is_clear) {
+    for (int x = 0; x < picture.columns(); ++x) {
+        for (int y = 0; y < picture.rows(); ++y) {
+            const int number = picture.pixel(x, y);
+            if (number < 0 || number > 15) throw std::runtime_error("colour number outside 0 to 15");
+            if (number == 0 && black_is_clear) continue;
+            const console::Rgb rgb = console::palette[static_cast<std::size_t>(number)];
+            for (int dx = 0; dx < magnification; ++dx) {
+                for (int dy = 0; dy < magnification; ++dy) {
+                    icon.set(left + magnification * x + dx, top + magnification * y + dy,
+                             {rgb.red, rgb.green, rgb.blue, 255});
+                }
+            }
+        }
+    }
+}
+
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void put_chunk(std::vector<std::uint8_t>& out, std::string_view type, const std::vector<std::uint8_t>& data) {
+    put_u32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t type_start = out.size();
+    out.insert(out.end(), type.begin(), type.end());
+    out.insert(out.end(), data.begin(), data.end());
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), out.data() + type_start, static_cast<uInt>(out.size() - type_start));
+    put_u32(out, static_cast<std::uint32_t>(crc));
+}
+
+void save_png(const Icon& icon, const std::filesystem::path& path) {
+    std::vector<std::uint8_t> raw;
+    for (int y = 0; y < icon_size; ++y) {
+        raw.push_back(0);  // no filter
+        for (int x = 0; x < icon_size; ++x) {
+            const Rgba& p = icon.at(x, y);
+            raw.insert(raw.end(), {p.red, p.green, p.blue, p.alpha});
+        }
+    }
+    uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<std::uint8_t> packed(packed_size);
+    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) {
+        throw std::runtime_error("cannot compress " + path.string());
+    }
+    packed.resize(packed_size);
+
+    std::vector<std::uint8_t> header;
+    put_u32(header, icon_size);
+    put_u32(header, icon_size);
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
+    std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    put_chunk(out, "IHDR", header);
+    put_chunk(out, "IDAT", packed);
+    put_chunk(out, "IEND", {});
+
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+void make_icons(const std::filesystem::path& content, const std::filesystem::path& output) {
+    std::filesystem::create_directories(output);
+
+    Icon game;
+    draw(game, load(content, "man.obr"), 0, 0, true);
+    save_png(game, output / "kvaplin.png");
+
+    Icon level_editor;
+    const std::array<std::string_view, 4> tiles{"zed.obr", "bod.obr", "cil.obr", "ohen.obr"};
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        draw(level_editor, load(content, tiles[i]), 4 + 20 * static_cast<int>(i % 2), 4 + 20 * static_cast<int>(i / 2), false);
+    }
+    save_png(level_editor, output / "kvedit.png");
+
+    Icon picture_editor;
+    draw(picture_editor, load(content, "ziv.obr"), 0, 0, true);
+    save_png(picture_editor, output / "obredit.png");
+}
+
+}  // namespace
+}  // namespace tools
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: kvicons CONTENT-DIR OUTPUT-DIR\n");
+        return 2;
+    }
+    try {
+        tools::make_icons(std::filesystem::absolute(argv[1]), std::filesystem::absolute(argv[2]));
+    } catch (const console::FatalError& error) {
+        std::fprintf(stderr, "kvicons: %s\n", error.what());
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kvicons: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# `cmake --install` into a scratch prefix: the programs and their launchers in bin/, the compiled
+# content in share/kvaplin/content/, a desktop entry running the launcher and a 48 x 48 PNG icon for
+# each program. Then the launcher, as a packaged user starts it: it seeds $XDG_DATA_HOME/kvaplin
+# (or ~/.local/share/kvaplin) with the content without overwriting the player's own files, and
+# the game runs there under Xvfb and ends from its menu.
+# Usage: install.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+source "$here/lib.sh"
+require_tools Xvfb xdotool
+
+scratch=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+  stop_process "$game_pid"
+  stop_process "$xvfb_pid"
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+  echo "FAIL: install: $*"
+  failures=$((failures + 1))
+}
+
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" || { cat "$scratch/install.log"; exit 1; }
+
+# ---- The tree.
+for program in kvaplin kvedit obredit; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing"
+  [ -x "$prefix/bin/$program-play" ] || fail "bin/$program-play is missing"
+  entry=$prefix/share/applications/$program.desktop
+  if [ ! -f "$entry" ]; then
+    fail "share/applications/$program.desktop is missing"
+  else
+    grep -qx '\[Desktop Entry\]' "$entry" || fail "$program.desktop has no [Desktop Entry] group"
+    grep -qx 'Type=Application' "$entry" || fail "$program.desktop is not an application"
+    grep -qx "Exec=$prefix/bin/$program-play" "$entry" || fail "$program.desktop does not run bin/$program-play: $(grep Exec "$entry")"
+    grep -qx "Icon=$program" "$entry" || fail "$program.desktop names no icon $program"
+    grep -q '^Name=.' "$entry" || fail "$program.desktop has no name"
+    grep -q '^Categories=.*;$' "$entry" || fail "$program.desktop has no categories ending in ;"
+    command -v desktop-file-validate >/dev/null && { desktop-file-validate "$entry" || fail "$program.desktop is not valid"; }
+  fi
+  icon=$prefix/share/icons/hicolor/48x48/apps/$program.png
+  if [ ! -f "$icon" ]; then
+    fail "the icon $icon is missing"
+  else
+    # PNG signature, then the IHDR chunk: width 48, height 48, 8 bits, RGBA.
+    [ "$(od -An -tx1 -N 8 "$icon" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$program.png is not a PNG file"
+    [ "$(od -An -tx1 -j 16 -N 10 "$icon" | tr -d ' \n')" = 00000030000000300806 ] || fail "$program.png is not 48 x 48 RGBA"
+  fi
+done
+for file in "$build"/content/*.ur "$build"/content/*.obr; do
+  cmp -s "$file" "$prefix/share/kvaplin/content/$(basename "$file")" || fail "content $(basename "$file") is not installed"
+done
+[ -f "$prefix/share/kvaplin/content/uroven1.ur" ] || fail "no level 1 in share/kvaplin/content"
+
+# ---- The launcher seeds the data directory; the player's own files stay. Without a display the
+# program itself then ends at once (SDL_VIDEODRIVER=x11 with DISPLAY unset), after the seeding.
+data=$scratch/data
+mkdir -p "$data/kvaplin"
+printf 'my own level' >"$data/kvaplin/uroven1.ur"
+printf 'my own wall' >"$data/kvaplin/zed.obr"
+ln -s nowhere "$data/kvaplin/cil.obr"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 XDG_DATA_HOME="$data" "$prefix/bin/kvedit-play" \
+  >/dev/null 2>"$scratch/launch.err" || status=$?
+[ "$status" -eq 1 ] || fail "kvedit-play without a display ended with $status: $(cat "$scratch/launch.err")"
+[ "$(cat "$data/kvaplin/uroven1.ur")" = 'my own level' ] || fail "the launcher overwrote the player's uroven1.ur"
+[ "$(cat "$data/kvaplin/zed.obr")" = 'my own wall' ] || fail "the launcher overwrote the player's zed.obr"
+[ -L "$data/kvaplin/cil.obr" ] || fail "the launcher replaced the player's link cil.obr"
+for file in "$prefix"/share/kvaplin/content/*; do
+  name=$(basename "$file")
+  case $name in uroven1.ur | zed.obr | cil.obr) continue ;; esac
+  cmp -s "$file" "$data/kvaplin/$name" || fail "the launcher did not seed $name"
+  [ -w "$data/kvaplin/$name" ] || fail "the seeded $name is not writable"
+done
+
+# Without XDG_DATA_HOME: ~/.local/share/kvaplin.
+home=$scratch/home
+mkdir "$home"
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME SDL_VIDEODRIVER=x11 HOME="$home" "$prefix/bin/obredit-play" \
+  >/dev/null 2>&1 || true
+cmp -s "$prefix/share/kvaplin/content/uroven1.ur" "$home/.local/share/kvaplin/uroven1.ur" ||
+  fail "the launcher did not seed ~/.local/share/kvaplin"
+
+# ---- The game started by its launcher runs in the seeded directory: it finds its pictures (no
+# empty picture file appears) and ends from the menu with status 0.
+start_xvfb "$scratch" 800x600
+fresh=$scratch/fresh
+(cd / && XDG_DATA_HOME="$fresh" SDL_AUDIODRIVER=dummy exec "$prefix/bin/kvaplin-play") 2>"$scratch/game.err" &
+game_pid=$!
+window=$(find_window kvaplin) || fail "kvaplin-play opened no window"
+if [ -n "${window:-}" ]; then
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 0.5
+  xdotool key --delay 150 Down Down Return
+  if wait_for_exit "$game_pid" 5; then
+    [ "$exit_status" -eq 0 ] || fail "kvaplin-play ended with $exit_status: $(cat "$scratch/game.err")"
+  else
+    fail "kvaplin-play did not end from its menu"
+  fi
+fi
+game_pid=
+for file in "$fresh"/kvaplin/*.obr; do
+  [ -s "$file" ] || fail "$(basename "$file") in the data directory is empty: the game did not run there"
+done
+[ -z "$(find "$fresh/kvaplin" -newer "$fresh/kvaplin/uroven1.ur" -type f ! -size +0)" ] ||
+  fail "the game created empty files in the data directory"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "install: ok"
