@@ -30,11 +30,26 @@ constexpr Instant longest_quiet = std::chrono::milliseconds(50);
 
 std::string sdl_error(std::string_view what) { return std::string(what) + ": " + SDL_GetError(); }
 
+// Whether SDL found a display. A driver that draws into memory (offscreen, dummy), where the
+// program would run on unseen, counts only when asked for by name (SDL_VIDEODRIVER), as tests do.
+bool shows_on_a_display() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    const std::string_view name(driver);
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return requested != nullptr && std::string_view(requested).find(name) != std::string_view::npos;
+}
+
 // SDL's video subsystem, for as long as the host lives.
 class VideoSubsystem {
 public:
     VideoSubsystem() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(sdl_error("cannot open a window"));
+        if (!shows_on_a_display()) {
+            sdl::quit_sdl(SDL_INIT_VIDEO);
+            throw NoDisplay("cannot open a window: no display");
+        }
     }
     ~VideoSubsystem() { sdl::quit_sdl(0); }
     VideoSubsystem(const VideoSubsystem&) = delete;
@@ -53,6 +68,13 @@ struct TextureDeleter {
 
 // Sets the hints that must be in place before SDL starts; returns nothing useful, it runs first.
 bool set_startup_hints(std::string_view title) {
+    // Only drivers that show a window on a screen, unless the user names one: left to itself SDL
+    // would end at one that draws into memory. Wayland is left out when it cannot be there at
+    // all, since its failed connection writes an error line of its own.
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        const bool wayland_possible = SDL_getenv("WAYLAND_DISPLAY") != nullptr || SDL_getenv("XDG_RUNTIME_DIR") != nullptr;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland_possible ? "x11,wayland,kmsdrm" : "x11,kmsdrm");
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_APP_NAME, std::string(title).c_str());
     return true;
