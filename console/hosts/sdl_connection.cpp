@@ -14,7 +14,8 @@ int window_system_connection(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
+        info.subsystem == SDL_SYSWM_X11) {
         return ConnectionNumber(info.info.x11.display);
     }
 #else
@@ -25,7 +26,8 @@ int window_system_connection(SDL_Window* window) {
 
 bool wait_until_readable(int fd, std::chrono::milliseconds timeout) {
     pollfd connection{fd, POLLIN, 0};
-    const int milliseconds = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INT_MAX));
+    const auto milliseconds = static_cast<int>(
+        std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INT_MAX));
     return poll(&connection, 1, milliseconds) != 0;
 }
 

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/frame_conversion.h"
@@ -30,6 +31,20 @@ constexpr Instant longest_quiet = std::chrono::milliseconds(50);
 
 std::string sdl_error(std::string_view what) { return std::string(what) + ": " + SDL_GetError(); }
 
+// Sets the hints that must be in place before SDL starts.
+void set_startup_hints(std::string_view title) {
+    // Only drivers that show a window on a screen, unless the user names one: left to itself SDL
+    // would end at one that draws into memory. Wayland is left out when it cannot be there at
+    // all, since its failed connection writes an error line of its own.
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        const bool wayland_possible =
+            SDL_getenv("WAYLAND_DISPLAY") != nullptr || SDL_getenv("XDG_RUNTIME_DIR") != nullptr;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland_possible ? "x11,wayland,kmsdrm" : "x11,kmsdrm");
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_APP_NAME, std::string(title).c_str());
+}
+
 // Whether SDL found a display. A driver that draws into memory (offscreen, dummy), where the
 // program would run on unseen, counts only when asked for by name (SDL_VIDEODRIVER), as tests do.
 bool shows_on_a_display() {
@@ -44,7 +59,8 @@ bool shows_on_a_display() {
 // SDL's video subsystem, for as long as the host lives.
 class VideoSubsystem {
 public:
-    VideoSubsystem() {
+    explicit VideoSubsystem(std::string_view title) {
+        set_startup_hints(title);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(sdl_error("cannot open a window"));
         if (!shows_on_a_display()) {
             sdl::quit_sdl(SDL_INIT_VIDEO);
@@ -66,20 +82,6 @@ struct TextureDeleter {
     void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
 
-// Sets the hints that must be in place before SDL starts; returns nothing useful, it runs first.
-bool set_startup_hints(std::string_view title) {
-    // Only drivers that show a window on a screen, unless the user names one: left to itself SDL
-    // would end at one that draws into memory. Wayland is left out when it cannot be there at
-    // all, since its failed connection writes an error line of its own.
-    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-        const bool wayland_possible = SDL_getenv("WAYLAND_DISPLAY") != nullptr || SDL_getenv("XDG_RUNTIME_DIR") != nullptr;
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland_possible ? "x11,wayland,kmsdrm" : "x11,kmsdrm");
-    }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_SetHint(SDL_HINT_APP_NAME, std::string(title).c_str());
-    return true;
-}
-
 }  // namespace
 
 struct SdlHost::State {
@@ -100,7 +102,6 @@ struct SdlHost::State {
     void close_window();
 
     Clock::time_point start = Clock::now();
-    bool hints_set;
     VideoSubsystem video;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
@@ -123,7 +124,7 @@ struct SdlHost::State {
     Instant refresh_interval = default_refresh_interval;
 };
 
-SdlHost::State::State(std::string_view title) : hints_set(set_startup_hints(title)) {
+SdlHost::State::State(std::string_view title) : video(title) {
     int scale = 1;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = sdl::window_scale(usable.w, usable.h);
@@ -174,7 +175,8 @@ void SdlHost::State::pump_events_unless_quiet(Instant when) {
 // connection's queue, so a wait on the connection sees whatever comes next.
 void SdlHost::State::wait_for_events(Instant now, Instant wake) {
     // Rounded up, so that the wait never ends just short of the moment and spins.
-    const auto timeout = std::max(std::chrono::milliseconds(1), std::chrono::ceil<std::chrono::milliseconds>(wake - now));
+    const auto timeout =
+        std::max(std::chrono::milliseconds(1), std::chrono::ceil<std::chrono::milliseconds>(wake - now));
     if (connection >= 0) {
         // A wait on the connection alone would miss what SDL queues without the window system (a
         // quit event from a signal taken by another thread), so it looks now and then.
@@ -185,6 +187,11 @@ void SdlHost::State::wait_for_events(Instant now, Instant wake) {
         } else {
             quiet_until = std::min(this->now() + look_interval, last_pump + longest_quiet);
         }
+        return;
+    }
+    if (!window) {
+        // After the window has gone no event can come, and SDL's wait would look every millisecond.
+        std::this_thread::sleep_for(timeout);
         return;
     }
     SDL_Event event;
@@ -238,7 +245,8 @@ void SdlHost::State::show_held_frame_if_due(Instant when) {
 void SdlHost::State::upload(const Frame& frame) {
     if (!texture) return;
     frame_to_argb(frame, argb);
-    SDL_UpdateTexture(texture.get(), nullptr, argb.data(), screen_width * static_cast<int>(sizeof(std::uint32_t)));
+    constexpr int row_bytes = screen_width * static_cast<int>(sizeof(std::uint32_t));
+    SDL_UpdateTexture(texture.get(), nullptr, argb.data(), row_bytes);
 }
 
 void SdlHost::State::redraw() {
@@ -266,6 +274,7 @@ void SdlHost::State::toggle_fullscreen() {
 }
 
 void SdlHost::State::update_refresh_interval() {
+    quiet_until = Instant::min();  // asking the window system may take events off the connection
     refresh_interval = default_refresh_interval;
     SDL_DisplayMode mode{};
     const int display = window ? SDL_GetWindowDisplayIndex(window.get()) : 0;
@@ -315,7 +324,9 @@ void SdlHost::sleep_until(Instant deadline) {
         state.pump_events_unless_quiet(now);
         if (state.has_events(now) || now >= deadline) return;
         Instant wake = deadline;
-        if (state.frame_held && state.last_shown) wake = std::min(wake, *state.last_shown + state.refresh_interval);
+        if (state.frame_held && state.last_shown) {
+            wake = std::min(wake, *state.last_shown + state.refresh_interval);
+        }
         if (const auto text_deadline = state.keys.next_deadline()) wake = std::min(wake, *text_deadline);
         state.wait_for_events(now, wake);
     }
