@@ -84,7 +84,13 @@ if [ -z "$seen_play" ]; then
   fail "without an audio device the play screen did not come within 6 s of Enter"
 else
   echo "robust_environment: without an audio device the play screen came $seen_play ms after Enter"
-  [ "$seen_play" -ge 900 ] && [ "$seen_play" -le 2000 ] || fail "the level intro lasted $seen_play ms, not about a second"
+  # With the sound switch off the intro waits one second; with it on, the level tune plays in the
+  # foreground on the program's own clock, which needs no audio device either.
+  if grep -qx 'KVAPLIN_SOUND:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+    [ "$seen_play" -le 5000 ] || fail "the level intro with its tune lasted $seen_play ms"
+  else
+    [ "$seen_play" -ge 900 ] && [ "$seen_play" -le 2000 ] || fail "the level intro lasted $seen_play ms, not about a second"
+  fi
 fi
 xdotool key --delay 150 Right Up Escape
 sleep 0.3
