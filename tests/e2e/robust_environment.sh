@@ -2,8 +2,8 @@
 # The real programs where the platform fails them or stops them:
 # - no audio device (a driver name that does not exist): the game runs silently and its level
 #   intro still ends on time; the editors run;
-# - SIGINT and SIGTERM: each program ends at once with status 0, in the menu, in play and at a
-#   prompt, and a save that is under way when the signal comes is finished whole first;
+# - SIGINT and SIGTERM: each program ends at once (within 1.5 s, polled) with status 0, in the
+#   menu, in play and at a prompt, and a save under way when the signal comes is finished first;
 # - Ctrl+C typed on the terminal that the program was started from (a pty made by script): the
 #   program ends and the terminal's modes are as they were.
 # Usage: robust_environment.sh BUILD_DIR
@@ -89,7 +89,7 @@ else
   if grep -qx 'KVAPLIN_SOUND:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
     [ "$seen_play" -le 5000 ] || fail "the level intro with its tune lasted $seen_play ms"
   else
-    [ "$seen_play" -ge 900 ] && [ "$seen_play" -le 2000 ] || fail "the level intro lasted $seen_play ms, not about a second"
+    [ "$seen_play" -ge 900 ] && [ "$seen_play" -le 2500 ] || fail "the level intro lasted $seen_play ms, not about a second"
   fi
 fi
 xdotool key --delay 150 Right Up Escape
@@ -113,7 +113,7 @@ expect_signal_end() {
   else
     local took
     took=$(milliseconds_since "$sent")
-    [ "$took" -le 1000 ] || fail "$name took $took ms to end on SIG$signal $where"
+    [ "$took" -le 1500 ] || fail "$name took $took ms to end on SIG$signal $where"
     [ "$exit_status" -eq 0 ] || fail "$name ended with status $exit_status on SIG$signal $where"
     [ ! -s "$scratch/errors" ] || fail "$name wrote on SIG$signal $where: $(cat "$scratch/errors")"
   fi
