@@ -9,7 +9,7 @@
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=lib.sh
+# shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$here/lib.sh"
 require_tools Xvfb xdotool import convert
 kvaplin=$build/game/kvaplin
@@ -113,8 +113,9 @@ for y in 52 55 58; do
   points_white=$((points_white + $(count_colour_in_row 272 391 "$y" 15)))
   points_black=$((points_black + $(count_colour_in_row 272 391 "$y" 0)))
 done
-[ "$points_white" -gt 0 ] && [ "$points_black" -gt 0 ] ||
+if [ "$points_white" -eq 0 ] || [ "$points_black" -eq 0 ]; then
   check "points line" "$points_white white and $points_black black pixels in its cells"
+fi
 check "no time line on level 1" "$(colour_mismatch 300 40 8)"
 
 # ---- One step right, then the map: each seen tile in its colour, the figure's cell green.
@@ -152,12 +153,12 @@ closing_white=0
 for y in 180 184 188; do closing_white=$((closing_white + $(count_colour_in_row 72 543 "$y" 15))); done
 [ "$closing_white" -gt 0 ] || check "closing text" "no white text in row 12"
 kill -0 "$game_pid" 2>/dev/null || die "kvaplin ended before a key on the closing screen: $(cat "$scratch/kvaplin.err")"
-[ -f uroven2.ur ] && [ ! -s uroven2.ur ] || check "uroven2.ur" "not an empty file: $(ls -l uroven2.ur 2>&1)"
+if [ ! -f uroven2.ur ] || [ -s uroven2.ur ]; then check "uroven2.ur" "not an empty file: $(ls -l uroven2.ur 2>&1)"; fi
 
 keys space
 wait_for_exit "$game_pid" 5 || die "a key on the closing screen did not end kvaplin"
 game_pid=
 [ "$exit_status" -eq 0 ] || check "exit status" "$exit_status: $(cat "$scratch/kvaplin.err")"
-[ -f uroven2.ur ] && [ ! -s uroven2.ur ] || check "uroven2.ur after the end" "$(ls -l uroven2.ur 2>&1)"
+if [ ! -f uroven2.ur ] || [ -s uroven2.ur ]; then check "uroven2.ur after the end" "$(ls -l uroven2.ur 2>&1)"; fi
 [ "$failures" -eq 0 ] || exit 1
 echo "game_to_closing: ok"

@@ -2,7 +2,7 @@
 # Xvfb display, waiting for a window), plus reading the 640 x 480 screen out of a window grab,
 # the palette's colours by number, the game's file formats written from readable sources, and
 # waiting for a program to end.
-# shellcheck shell=bash
+# shellcheck shell=bash source-path=SCRIPTDIR
 
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 e2e_top=$(cd "$e2e_dir/../.." && pwd)
@@ -58,6 +58,7 @@ colour_mismatch() {
 
 # Waits up to $2 seconds (default 5) for process $1 to end; its status is in exit_status. Returns 1
 # when it still runs.
+# shellcheck disable=SC2034  # exit_status is read by the scripts that source this file
 wait_for_exit() {
   local pid=$1 seconds=${2:-5} tries=0
   while kill -0 "$pid" 2>/dev/null; do

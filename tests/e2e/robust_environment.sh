@@ -10,7 +10,7 @@
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=lib.sh
+# shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$here/lib.sh"
 require_tools Xvfb xdotool import convert script
 kvaplin=$build/game/kvaplin
@@ -89,7 +89,9 @@ else
   if grep -qx 'KVAPLIN_SOUND:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
     [ "$seen_play" -le 5000 ] || fail "the level intro with its tune lasted $seen_play ms"
   else
-    [ "$seen_play" -ge 900 ] && [ "$seen_play" -le 2500 ] || fail "the level intro lasted $seen_play ms, not about a second"
+    if [ "$seen_play" -lt 900 ] || [ "$seen_play" -gt 2500 ]; then
+      fail "the level intro lasted $seen_play ms, not about a second"
+    fi
   fi
 fi
 xdotool key --delay 150 Right Up Escape
@@ -198,7 +200,9 @@ EOF
     continue
   fi
   ran=$((($(cat "$terminal/ended") - $(cat "$terminal/started")) / 1000000))
-  [ "$ran" -ge 2000 ] && [ "$ran" -le 5000 ] || fail "$name on a terminal: ran $ran ms, expected to end just after Ctrl+C at 2.5 s"
+  if [ "$ran" -lt 2000 ] || [ "$ran" -gt 5000 ]; then
+    fail "$name on a terminal: ran $ran ms, expected to end just after Ctrl+C at 2.5 s"
+  fi
   [ "$(cat "$terminal/status")" = 0 ] || fail "$name on a terminal: status $(cat "$terminal/status") after Ctrl+C"
   [ ! -s "$terminal/errors" ] || fail "$name on a terminal wrote: $(cat "$terminal/errors")"
   cmp -s "$terminal/before" "$terminal/after" ||
