@@ -47,16 +47,18 @@ void Game::load_sprites() {
             formats::read_picture_header(file, formats::picture_buffer_max_index);
         const int m = row.magnification;
         // The mirrored figure lands one picture column further right than a plain reflection
-        // would: source column x goes to 2 * (width + 1) - 2x.
+        // would: source column x goes to 2 * (width + 1) - 2x. With a fraction in the width each
+        // corner of the box is rounded on its own, so the box may be one column wider or narrower.
         const double mirror_right = m * (static_cast<double>(header.width()) + 1);
         formats::read_picture_pixels(file, header, [&](int x, int y, std::int16_t colour) {
             if (m == 1) {
                 console_.set_pixel(x, y, colour);
                 return;
             }
-            const int left = row.mirrored ? console::round_to_integer(mirror_right - m * x) : m * x;
+            const double left = row.mirrored ? mirror_right - m * x : m * x;
             const int top = m * y;
-            console_.fill_box(left, top, left + m - 1, top + m - 1, colour);
+            console_.fill_box(console::round_to_integer(left), top, console::round_to_integer(left + m - 1),
+                              top + m - 1, colour);
         });
         sprites_.*row.block = console_.capture_block(0, 0, row.capture_size - 1, row.capture_size - 1);
         file.close_file();

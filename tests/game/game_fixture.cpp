@@ -75,10 +75,10 @@ void write_level(int level_number, const std::vector<std::string>& rows, std::st
     write_raw_file("uroven" + std::to_string(level_number) + ".ur", bytes);
 }
 
-void write_picture(const std::string& name, int width, int height, const std::function<int(int x, int y)>& colour) {
+void write_picture(const std::string& name, float width, float height, const std::function<int(int x, int y)>& colour) {
     std::vector<std::uint8_t> bytes;
-    put_float(bytes, static_cast<float>(width));
-    put_float(bytes, static_cast<float>(height));
+    put_float(bytes, width);
+    put_float(bytes, height);
     for (int x = 0; x <= width; ++x) {
         for (int y = 0; y <= height; ++y) put_int16(bytes, colour(x, y));
     }

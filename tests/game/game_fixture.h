@@ -40,8 +40,9 @@ void write_level(int level_number, const std::vector<std::string>& rows, std::st
 // A file that holds only a header with the given size (for empty levels and odd headers).
 void write_raw_file(const std::string& name, const std::vector<std::uint8_t>& bytes);
 
-// A picture file with the header values width and height (highest indices) and a colour per pixel.
-void write_picture(const std::string& name, int width, int height, const std::function<int(int x, int y)>& colour);
+// A picture file with the header values width and height (highest indices, stored as reals; a
+// fraction stays in the header while the pixels go up to the whole part) and a colour per pixel.
+void write_picture(const std::string& name, float width, float height, const std::function<int(int x, int y)>& colour);
 
 // Colours of the plain picture set that write_plain_pictures() writes: every tile a full 10 x 10
 // picture of one colour, the figures and the life icon full 25 x 25 pictures.

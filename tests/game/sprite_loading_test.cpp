@@ -99,6 +99,34 @@ TEST_F(SpriteLoading, TheLeftFigureIsMirroredOneColumnToTheRightOverTheRightFigu
     }
 }
 
+TEST(SpriteLoadingOfAFractionalWidth, EachCornerOfAMirroredBoxIsRoundedOnItsOwn) {
+    // man1.obr with width 24.25 or 24.75: source column x gives the box from 2 * (width + 1) - 2x to
+    // one column right of it, and each corner is rounded to even on its own. At 24.25 the boxes are
+    // three columns wide and overlap; at 24.75 they are one column wide and the figure right shows
+    // between them (its screen column c shows source column c / 2).
+    const auto source_colour = [](int x) { return x == 0 ? 2 : 3 + x % 12; };
+    struct Case {
+        float width;
+        int column;
+        int source;
+    };
+    const Case cases[] = {
+        {24.25f, 0, 0}, {24.25f, 2, 24}, {24.25f, 4, 24}, {24.25f, 5, 23}, {24.25f, 49, 1},
+        {24.75f, 3, 1}, {24.75f, 4, 24}, {24.75f, 5, 2},  {24.75f, 48, 2}, {24.75f, 49, 24},
+    };
+    for (float width : {24.25f, 24.75f}) {
+        WorkDirectory directory;
+        write_picture("man1.obr", width, 24, [&](int x, int) { return source_colour(x); });
+        GameSession session;
+        ASSERT_EQ(session.run(), GameSession::Ending::script_ended);
+        const console::SpriteBlock& left = session.game.sprites().figure_left;
+        for (const Case& c : cases) {
+            if (c.width != width) continue;
+            EXPECT_EQ(block_pixel(left, c.column, 10), source_colour(c.source)) << width << " column " << c.column;
+        }
+    }
+}
+
 TEST_F(SpriteLoading, TheLifeIconDrawsOnePixelPerPictureAndKeepsWhatTheLeftFigureLeft) {
     write_picture("man1.obr", 24, 24, solid(11));
     write_picture("ziv.obr", 9, 9, solid(14));
