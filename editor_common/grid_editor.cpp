@@ -1,6 +1,6 @@
-#include "level_editor/grid_editor.h"
+#include "editor_common/grid_editor.h"
 
-namespace level_editor {
+namespace editor_common {
 
 namespace {
 
@@ -56,11 +56,22 @@ void GridEditor::print_codes() {
     console_.print_number(current_code_, console::LineEnd::yes);
 }
 
-void GridEditor::paint() { paint_with(current_code_); }
+void GridEditor::handle_painting_key(std::string_view key) {
+    if (key == console::key::end) {
+        console_.end_program();
+    } else if (move_cursor(key, [this] { erase_cursor(); }, [this] { draw_cursor(); })) {
+    } else if (key == console::key::enter) {
+        paint(current_code_);
+    } else if (key == console::key::del) {
+        paint(0);
+    } else if (key == console::key::tab) {
+        next_code();
+    } else if (key == console::key::backspace) {
+        previous_code();
+    }
+}
 
-void GridEditor::paint_blank() { paint_with(0); }
-
-void GridEditor::paint_with(int code) {
+void GridEditor::paint(int code) {
     grid_[cursor_column_][cursor_row_] = static_cast<std::int16_t>(code);
     draw_cell(cursor_column_, cursor_row_);
     print_codes();
@@ -86,4 +97,4 @@ void GridEditor::draw_frame() {
     console_.draw_box(separator_x, 0, separator_x, console::screen_height, frame_colour);
 }
 
-}  // namespace level_editor
+}  // namespace editor_common

@@ -1,8 +1,8 @@
 #pragma once
 // What the level editor and the picture editor have in common: a 49 x 49 grid of codes (tile codes
 // or colour numbers, both shown in the colour of that number) drawn as squares of 10 x 10 pixels,
-// a cursor moved over the grid, the colour swatch, the status line, and a key loop that polls the
-// keyboard and hands every key to the editor.
+// a cursor moved over the grid, the colour swatch, the status line, the painting keys, and a key
+// loop that polls the keyboard and hands every key to the editor.
 
 #include <array>
 #include <cstdint>
@@ -10,13 +10,16 @@
 
 #include "console/console.h"
 
-namespace level_editor {
+namespace editor_common {
 
 inline constexpr int grid_size = 49;
 // The cursor stays on cells 0..47; column and row 48 keep what the file gave them.
 inline constexpr int last_cursor_cell = 47;
 inline constexpr int cell_pitch = 10;
 inline constexpr int code_count = 16;
+// Where both editors ask their questions: row 10 of the text grid, from column 62.
+inline constexpr int prompt_row = 10;
+inline constexpr int prompt_column = 62;
 
 // grid[x][y]: x is the column, y the row.
 using Grid = std::array<std::array<std::int16_t, grid_size>, grid_size>;
@@ -43,16 +46,16 @@ protected:
     template <typename Erase, typename Draw>
     bool move_cursor(std::string_view key, Erase erase, Draw draw);
 
+    // The painting keys, in this order: End ends the program; the arrows move the cursor; Enter
+    // paints the current code, Delete code 0; Tab and Backspace step the current code. Any other
+    // key is ignored.
+    void handle_painting_key(std::string_view key);
+
     void draw_cell(int x, int y);
     void draw_cursor();
     void erase_cursor();
     void print_position();  // status line from column 62: cursor column and row
     void print_codes();     // status line from column 72: code under the cursor and current code
-    void paint();           // the cursor cell gets the current code
-    void paint_blank();     // the cursor cell gets code 0
-    void next_code();       // Tab
-    void previous_code();   // Backspace
-    void show_code();
     void draw_frame();      // swatch frame and separator line
 
     int cursor_x() const { return cursor_column_ * cell_pitch; }
@@ -65,7 +68,10 @@ protected:
     int current_code_ = 0;
 
 private:
-    void paint_with(int code);
+    void paint(int code);  // the cursor cell gets `code`
+    void next_code();      // Tab
+    void previous_code();  // Backspace
+    void show_code();
 };
 
 template <typename Erase, typename Draw>
@@ -91,4 +97,4 @@ bool GridEditor::move_cursor(std::string_view key, Erase erase, Draw draw) {
     return true;
 }
 
-}  // namespace level_editor
+}  // namespace editor_common

@@ -10,12 +10,14 @@
 
 namespace level_editor {
 
-static_assert(std::is_same_v<Grid, formats::EditorCells>, "the grid is what a level file holds");
+using editor_common::grid_size;
+using editor_common::prompt_column;
+using editor_common::prompt_row;
+
+static_assert(std::is_same_v<editor_common::Grid, formats::EditorCells>, "the grid is what a level file holds");
 
 namespace {
 
-constexpr int prompt_row = 10;
-constexpr int prompt_column = 62;
 constexpr int lowest_level = 1;
 constexpr int highest_level = 99;
 // Blanks that take a prompt off the screen after its answer.
@@ -90,20 +92,12 @@ void LevelEditor::save() {
     draw_cursor();
 }
 
+// "s" saves; every other key goes to the painting keys.
 void LevelEditor::handle_key(std::string_view key) {
     if (console::lower_case(key) == "s") {
         save();
-    } else if (key == console::key::end) {
-        console_.end_program();
-    } else if (move_cursor(key, [this] { erase_cursor(); }, [this] { draw_cursor(); })) {
-    } else if (key == console::key::enter) {
-        paint();
-    } else if (key == console::key::del) {
-        paint_blank();
-    } else if (key == console::key::tab) {
-        next_code();
-    } else if (key == console::key::backspace) {
-        previous_code();
+    } else {
+        handle_painting_key(key);
     }
 }
 

@@ -6,11 +6,11 @@
 
 #include "console/binary_file.h"
 #include "console/console.h"
-#include "level_editor/grid_editor.h"
+#include "editor_common/grid_editor.h"
 
 namespace level_editor {
 
-class LevelEditor : public GridEditor {
+class LevelEditor : public editor_common::GridEditor {
 public:
     explicit LevelEditor(console::Console& console) : GridEditor(console) {}
 

@@ -4,10 +4,12 @@
 
 namespace picture_editor {
 
+using editor_common::cell_pitch;
+using editor_common::prompt_column;
+using editor_common::prompt_row;
+
 namespace {
 
-constexpr int prompt_row = 10;
-constexpr int prompt_column = 62;
 constexpr int corner_dot_colour = 14;
 
 }  // namespace
@@ -67,14 +69,14 @@ void PictureEditor::save() {
 // The dot sits on the gap point at the bottom right corner of the cursor cell.
 void PictureEditor::draw_corner_dot() {
     print_position();
-    const int x = cursor_x() + level_editor::cell_pitch;
-    const int y = cursor_y() + level_editor::cell_pitch;
+    const int x = cursor_x() + cell_pitch;
+    const int y = cursor_y() + cell_pitch;
     console_.draw_box(x, y, x, y, corner_dot_colour);
 }
 
 void PictureEditor::erase_corner_dot() {
-    const int x = cursor_x() + level_editor::cell_pitch;
-    const int y = cursor_y() + level_editor::cell_pitch;
+    const int x = cursor_x() + cell_pitch;
+    const int y = cursor_y() + cell_pitch;
     console_.draw_box(x, y, x, y, 0);
 }
 
@@ -99,21 +101,6 @@ void PictureEditor::handle_region_key(std::string_view key) {
     if (move_cursor(key, [this] { erase_corner_dot(); }, [this] { draw_corner_dot(); })) {
     } else if (key == console::key::enter) {
         save();
-    }
-}
-
-void PictureEditor::handle_painting_key(std::string_view key) {
-    if (key == console::key::end) {
-        console_.end_program();
-    } else if (move_cursor(key, [this] { erase_cursor(); }, [this] { draw_cursor(); })) {
-    } else if (key == console::key::enter) {
-        paint();
-    } else if (key == console::key::del) {
-        paint_blank();
-    } else if (key == console::key::tab) {
-        next_code();
-    } else if (key == console::key::backspace) {
-        previous_code();
     }
 }
 

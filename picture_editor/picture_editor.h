@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "level_editor/grid_editor.h"
+#include "editor_common/grid_editor.h"
 
 namespace picture_editor {
 
 enum class Mode { painting, region };
 
-class PictureEditor : public level_editor::GridEditor {
+class PictureEditor : public editor_common::GridEditor {
 public:
     explicit PictureEditor(console::Console& console) : GridEditor(console) {}
 
@@ -31,7 +31,6 @@ private:
     void enter_region_mode();
     void handle_key(std::string_view key) override;
     void handle_region_key(std::string_view key);
-    void handle_painting_key(std::string_view key);
 
     std::string file_name_;
     Mode mode_ = Mode::painting;

@@ -9,6 +9,9 @@
 
 namespace level_editor::test {
 
+using editor_common::Grid;
+using editor_common::grid_size;
+
 inline constexpr std::size_t level_file_bytes = 4826;
 inline constexpr std::size_t title_offset = 8 + 2 * grid_size * grid_size;
 

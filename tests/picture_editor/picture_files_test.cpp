@@ -112,7 +112,7 @@ TEST_F(PictureEditorSession, NegativeSizeLoadsNoPixel) {
     write_bytes("negative.obr", negative);
     answer("negative.obr");
     ASSERT_EQ(run_to_end(), 0);
-    EXPECT_EQ(editor.grid(), level_editor::Grid{});
+    EXPECT_EQ(editor.grid(), editor_common::Grid{});
 }
 
 TEST_F(PictureEditorSession, MissingFileIsCreatedEmpty) {
@@ -120,7 +120,7 @@ TEST_F(PictureEditorSession, MissingFileIsCreatedEmpty) {
     ASSERT_EQ(run_to_end(), 0);
     ASSERT_TRUE(std::filesystem::exists("new.obr"));
     EXPECT_EQ(std::filesystem::file_size("new.obr"), 0u);
-    EXPECT_EQ(editor.grid(), level_editor::Grid{});
+    EXPECT_EQ(editor.grid(), editor_common::Grid{});
 }
 
 struct OversizeCase {
@@ -150,7 +150,7 @@ TEST(PictureEditorLoad, OversizedHeaderIsRefusedBeforeAnyPixel) {
         const std::string report = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 1);
         EXPECT_NE(report.find("Subscript out of range"), std::string::npos) << report;
-        EXPECT_EQ(editor.grid(), level_editor::Grid{});
+        EXPECT_EQ(editor.grid(), editor_common::Grid{});
         EXPECT_EQ(cell_colour(console.screen(), 0, 0), 0);
         EXPECT_EQ(cell_colour(console.screen(), 0, 1), 0);
     }
