@@ -116,6 +116,38 @@ TEST_F(KeysAndFacing, AFallInATickWhoseKeyWasLeftTurnsTheFigureLeft) {
     EXPECT_EQ(session.at_tick(8).facing_timer, 10);
 }
 
+TEST_F(KeysAndFacing, TheLastKeyAndTheFacingTimerCarryIntoTheNextAttempt) {
+    // A step right onto the door: the first redraw of level 2 reads the same Right and turns the
+    // figure right, while the build shows it from the front.
+    write_level(1, {"#####", "#.SD#", "#####"});
+    write_level(2, corridor(10));
+    session.start_play(std::string(right));
+    session.record_ticks(11);
+    ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
+    EXPECT_EQ(session.at_tick(1).level, 2);
+    EXPECT_EQ(session.at_tick(1).facing, Facing::right);
+    EXPECT_EQ(session.at_tick(1).facing_timer, 10);
+    EXPECT_EQ(session.at_tick(1).figure_colour, plain::figure_front);
+    EXPECT_EQ(session.at_tick(11).facing, Facing::front);
+    EXPECT_EQ(session.at_tick(11).facing_timer, 0);
+}
+
+TEST_F(KeysAndFacing, ARestartSetsTheFigureFrontButItsTimerCountsOn) {
+    write_level(1, corridor(10));
+    session.start_play(std::string(left));
+    session.key_for_tick(4, "r");
+    session.record_ticks(12);
+    ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
+    // Tick 4 reads "r" and has no pause; the samples from the fourth on are of the new attempt.
+    std::vector<int> timers;
+    for (const TickSample& s : session.samples()) timers.push_back(s.facing_timer);
+    EXPECT_EQ(timers, (std::vector<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, -1}));
+    EXPECT_EQ(session.at_tick(4).lives, 3);
+    EXPECT_EQ(session.at_tick(4).x, 10);
+    EXPECT_EQ(session.at_tick(4).facing, Facing::front);
+    EXPECT_EQ(session.at_tick(4).figure_colour, plain::figure_front);
+}
+
 TEST_F(KeysAndFacing, TheMirroredFigureShowsWhenFacingLeft) {
     write_level(1, corridor(10));
     session.start_play(std::string(left));
