@@ -95,6 +95,46 @@ TEST_F(LevelFlow, WithoutALevelOneFileTheFirstLevelStartShowsTheLastLevelText) {
                            " GRATULUJI! DOKONCIL JSI ZATIM POSLEDNI VYTVORENOU UROVEN! "));
 }
 
+// Both end screens: cleared and filled at once, then a second with nothing printed, then the text.
+TEST(EndScreens, FillTheScreenWaitASecondAndOnlyThenPrintTheirText) {
+    struct Case {
+        const char* name;
+        int lives_to_lose;  // each "r" ends an intro and costs a life; 5 end the game
+        int colour;
+        int row;
+        int column;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {"last level", 0, 2, 12, 10, " GRATULUJI! DOKONCIL JSI ZATIM POSLEDNI VYTVORENOU UROVEN! "},
+        {"game over", 5, 4, 14, 30, " JE MI LITO! KONCIS! "},
+    };
+    for (const Case& c : cases) {
+        WorkDirectory directory;
+        if (c.lives_to_lose > 0) write_level(1, {"#####", "#.S.#", "#####"});
+        GameSession session;
+        session.host.press_at(GameSession::menu_enter_time, "\r");
+        for (int i = 0; i < c.lives_to_lose; ++i) session.host.press_at(500ms + i * 200ms, "r");
+        std::optional<console::Instant> filled_at;
+        std::optional<console::Instant> text_at;
+        session.on_pause([&](console::Instant now) {
+            const bool text = shows_text(session.console.screen(), c.row, c.column, c.text);
+            if (!filled_at && session.pixel(0, 0) == c.colour && session.pixel(639, 479) == c.colour) {
+                filled_at = now;
+                EXPECT_FALSE(text) << c.name;
+                // The text cells are still the fill colour.
+                EXPECT_EQ(session.pixel(8 * (c.column - 1), 16 * (c.row - 1)), c.colour) << c.name;
+            }
+            if (text && !text_at) text_at = now;
+        });
+        ASSERT_EQ(session.run(), GameSession::Ending::script_ended) << c.name;
+        ASSERT_TRUE(filled_at) << c.name;
+        ASSERT_TRUE(text_at) << c.name;
+        EXPECT_GE(*text_at - *filled_at, 980ms) << c.name;
+        EXPECT_LE(*text_at - *filled_at, 1000ms) << c.name;
+    }
+}
+
 TEST_F(LevelFlow, AHeaderOfEightZeroBytesIsTheLastLevelToo) {
     write_quick_levels(1, 1);
     write_raw_file("uroven2.ur", std::vector<std::uint8_t>(8, 0));
