@@ -82,6 +82,9 @@ inline int pixel(const console::Frame& frame, int x, int y) {
     return frame[static_cast<std::size_t>(y) * console::screen_width + static_cast<std::size_t>(x)];
 }
 
+// The colour of the middle of grid cell (x, y).
+inline int cell_colour(const console::Frame& frame, int x, int y) { return pixel(frame, 10 * x + 5, 10 * y + 5); }
+
 // What `length` text cells from (row, column) show.
 inline std::string text_at(const console::Frame& frame, int row, int column, int length) {
     return console::testing::text_at(frame, row, column, length);
@@ -101,6 +104,25 @@ protected:
 
     ScratchDirectory directory;
     console::HeadlessHost host;
+};
+
+// One editor program, named `module` in its reports, on the headless host.
+template <typename Editor>
+class ProgramSession : public EditorSession {
+protected:
+    explicit ProgramSession(std::string_view module) : console(host, module) {}
+
+    // Presses End after the scripted keys and runs the editor; the exit status.
+    int run_to_end() {
+        press(console::key::end);
+        return run();
+    }
+    int run() {
+        return console.run([this] { editor.run(); });
+    }
+
+    console::Console console;
+    Editor editor{console};
 };
 
 }  // namespace level_editor::test

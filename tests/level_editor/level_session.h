@@ -36,25 +36,16 @@ inline std::string title_in(const Bytes& bytes) {
                        bytes.begin() + static_cast<std::ptrdiff_t>(title_offset + 16));
 }
 
-class LevelEditorSession : public EditorSession {
+class LevelEditorSession : public ProgramSession<LevelEditor> {
 protected:
-    // Presses End after the scripted keys and runs the editor; the exit status.
-    int run_to_end() {
-        press(console::key::end);
-        return run();
-    }
-    int run() {
-        return console.run([this] { editor.run(); });
-    }
+    LevelEditorSession() : ProgramSession("kvedit") {}
+
     // Saves with the title and level number answers given.
     void save(std::string_view title, std::string_view level) {
         press("s");
         answer(title);
         answer(level);
     }
-
-    console::Console console{host, "kvedit"};
-    LevelEditor editor{console};
 };
 
 }  // namespace level_editor::test

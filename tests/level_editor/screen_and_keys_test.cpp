@@ -8,9 +8,6 @@ namespace {
 
 namespace key = console::key;
 
-// The colour of the middle of grid cell (x, y).
-int cell_colour(const console::Frame& frame, int x, int y) { return pixel(frame, 10 * x + 5, 10 * y + 5); }
-
 TEST_F(LevelEditorSession, StartScreen) {
     Grid cells{};
     cells[0][0] = 5;

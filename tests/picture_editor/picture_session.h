@@ -29,18 +29,10 @@ inline Bytes picture_file(int width, int height, const std::function<int(int, in
 
 inline int pattern(int x, int y) { return (3 * x + 5 * y + 1) % 16; }
 
-// The colour of the middle of grid cell (x, y).
-inline int cell_colour(const console::Frame& frame, int x, int y) { return pixel(frame, 10 * x + 5, 10 * y + 5); }
-
-class PictureEditorSession : public EditorSession {
+class PictureEditorSession : public ProgramSession<PictureEditor> {
 protected:
-    int run_to_end() {
-        press(console::key::end);
-        return run();
-    }
-    int run() {
-        return console.run([this] { editor.run(); });
-    }
+    PictureEditorSession() : ProgramSession("obredit") {}
+
     // Moves the cursor from (0, 0) to (x, y).
     void move_to(int x, int y) {
         press(console::key::right, x);
@@ -52,9 +44,6 @@ protected:
         press(console::key::enter);
         answer(name);
     }
-
-    console::Console console{host, "obredit"};
-    PictureEditor editor{console};
 };
 
 }  // namespace picture_editor::test
