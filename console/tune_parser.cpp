@@ -110,12 +110,13 @@ private:
         return true;
     }
 
+    // Blanks are skipped inside a number too: "l1 6" is length 16.
     std::optional<int> optional_number() {
-        const std::optional<char> c = peek();
+        std::optional<char> c = peek();
         if (!c || !is_digit(*c)) return std::nullopt;
         int value = 0;
-        while (position_ < text_.size() && is_digit(text_[position_])) {
-            value = std::min(value * 10 + (text_[position_] - '0'), tune::number_ceiling);
+        for (; c && is_digit(*c); c = peek()) {
+            value = std::min(value * 10 + (*c - '0'), tune::number_ceiling);
             ++position_;
         }
         return value;

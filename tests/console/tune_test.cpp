@@ -109,6 +109,7 @@ const TuneCase tune_cases[] = {
     {"< and > step one octave", "o2>c<<c", {quarter(523), quarter(131)}},
     {"< stops at octave 0, > at 6", "o0<c o6>c", {quarter(65), quarter(4186)}},
     {"upper case, blanks and tabs", " O 2\tL 8 C # . ", {{277, 196, 27}}},
+    {"blanks and tabs inside a number", "o2 l2 4 c c1\t6", {twenty_fourth(262), {262, 64, 9}}},
     {"leading zeros", "o002l008c", {eighth(262)}},
     {"modes queue nothing", "mb mf", {}},
     {"empty text", "", {}},
