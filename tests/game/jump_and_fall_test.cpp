@@ -11,6 +11,12 @@ namespace {
 using console::key::right;
 using console::key::up;
 
+// A trampoline at the bottom of a shaft, the figure starting right above it.
+std::vector<std::string> trampoline_shaft() {
+    return {"#######", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#",
+            "#.....#", "#..S..#", "#..T..#", "#######"};
+}
+
 class JumpAndFall : public ::testing::Test {
 protected:
     JumpAndFall() { write_plain_pictures(); }
@@ -50,18 +56,7 @@ TEST_F(JumpAndFall, JumpFromFlatGroundRisesThreeHoversAndLandsOnTickFourteen) {
 }
 
 TEST_F(JumpAndFall, TrampolineThrowsFiveCellsUpInACycleOfEighteenTicks) {
-    write_level(1, {
-                       "#######",
-                       "#.....#",
-                       "#.....#",
-                       "#.....#",
-                       "#.....#",
-                       "#.....#",
-                       "#.....#",
-                       "#..S..#",
-                       "#..T..#",
-                       "#######",
-                   });
+    write_level(1, trampoline_shaft());
     // Tick 1 stands the figure on the trampoline (the counter was 0 at the start); two cycles follow.
     session.start_play();
     session.record_ticks(1 + 36);
@@ -78,18 +73,7 @@ TEST_F(JumpAndFall, TrampolineThrowsFiveCellsUpInACycleOfEighteenTicks) {
 }
 
 TEST_F(JumpAndFall, TheTrampolineLooksPressedWhileItThrowsAndPlainWhenTheFigureHasRisen) {
-    write_level(1, {
-                       "#######",
-                       "#.....#",
-                       "#.....#",
-                       "#.....#",
-                       "#.....#",
-                       "#.....#",
-                       "#.....#",
-                       "#..S..#",
-                       "#..T..#",
-                       "#######",
-                   });
+    write_level(1, trampoline_shaft());
     session.start_play();
     std::vector<int> below_figure_colour;   // the cell under the figure at (295, 265)
     std::vector<int> trampoline_cell_colour;  // the trampoline's own cell, wherever the window has it
