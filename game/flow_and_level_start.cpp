@@ -86,15 +86,11 @@ bool Game::read_level_file() {
 
 void Game::level_intro_screen() {
     console_.clear_screen();
-    console_.locate(11, 35);
-    console_.print_text(std::string_view(title_.data(), title_.size()), console::LineEnd::yes);
+    print_at(11, 35, std::string_view(title_.data(), title_.size()));
     console_.locate(13, 35);
     console_.print_text("UROVEN", console::LineEnd::no);
     console_.print_number(level_number_, console::LineEnd::yes);
-    if (bonus_flag_) {
-        console_.locate(14, 33);
-        console_.print_text("BONUSOVE KOLO", console::LineEnd::yes);
-    }
+    if (bonus_flag_) print_at(14, 33, "BONUSOVE KOLO");
     level_tune_or_wait();
 }
 

@@ -106,6 +106,7 @@ private:
     void draw_life_icons();
 
     // status.cpp
+    void print_blanks(int row, int column);  // the run of blanks that clears a status line
     void print_time_line();
     void print_points_line();
     void time_line_update();
@@ -118,7 +119,7 @@ private:
     void instructions_screen();
     [[noreturn]] void closing_screen();
     [[noreturn]] void game_over_screen();
-    void print_at(int row, int column, std::string_view text);
+    void print_at(int row, int column, std::string_view text);  // text, then to the next row
 
     // map_overlay.cpp
     void map_overlay();

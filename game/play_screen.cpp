@@ -1,6 +1,5 @@
 // The play screen build: window, frame, background, life icons, status lines and energy bar.
 
-#include "console/numbers.h"
 #include "game/game.h"
 #include "game/screen_layout.h"
 
@@ -19,13 +18,9 @@ Game::Step Game::play_screen_build() {
     console_.flood_fill(background_seed_x, background_seed_y, colour::dark_grey, colour::light_green);
     draw_life_icons();
 
-    if (bonus_flag_) {
-        console_.locate(time_line_row, time_line_column);
-        console_.print_text(console::spaces(status_blanks), console::LineEnd::yes);
-        print_time_line();
-    }
-    console_.locate(points_line_row, points_line_column);
-    console_.print_text(console::spaces(status_blanks), console::LineEnd::yes);
+    // Each line is cleared by its run of blanks first; the time line only on a bonus level.
+    if (bonus_flag_) time_line_update();
+    print_blanks(points_line_row, points_line_column);
     print_points_line();
 
     console_.fill_box(bar_left, bar_top, bar_left + 2 * energy_, bar_bottom, colour::light_red);

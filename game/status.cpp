@@ -20,10 +20,14 @@ void Game::print_points_line() {
     console_.print_number(target_, console::LineEnd::yes);
 }
 
+void Game::print_blanks(int row, int column) {
+    console_.locate(row, column);
+    console_.print_text(console::spaces(layout::status_blanks), console::LineEnd::yes);
+}
+
 // The blanks clear a longer text of the previous second (10 down to 9).
 void Game::time_line_update() {
-    console_.locate(layout::time_line_row, layout::time_line_column);
-    console_.print_text(console::spaces(layout::status_blanks), console::LineEnd::yes);
+    print_blanks(layout::time_line_row, layout::time_line_column);
     print_time_line();
 }
 
