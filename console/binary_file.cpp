@@ -196,6 +196,17 @@ void BinaryFile::write_bytes(const std::uint8_t* bytes, std::size_t count) {
     }
 }
 
+void BinaryFile::reserve(long long length) {
+    if (descriptor_ < 0) raise(message::bad_file_name_or_number);
+    if (length <= 0) return;
+    while (::fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) != 0) {
+        if (errno == EINTR) continue;
+        // File systems without reservations leave the check to the writes themselves.
+        if (errno == EOPNOTSUPP || errno == ENOSYS || errno == ENODEV) return;
+        raise(disk_full(errno) ? message::disk_full : message::path_file_access_error);
+    }
+}
+
 template <>
 std::int16_t BinaryFile::read_value<std::int16_t>() {
     std::array<std::uint8_t, 2> bytes{};

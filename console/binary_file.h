@@ -33,6 +33,11 @@ public:
     void write_value(float value);
     void write_value(const Text16& value);
 
+    // Makes the file system set aside room for the first `length` bytes of the file before any of
+    // them is written, so that a full disk raises "Disk full" while an old file is still whole. The
+    // file's length and content stay as they are.
+    void reserve(long long length);
+
     // Releases the file; reading or writing afterwards raises "Bad file name or number".
     void close_file();
 

@@ -68,6 +68,7 @@ EditorLevel read_editor_level(console::BinaryFile& file) {
 }
 
 void write_editor_level(console::BinaryFile& file, const EditorLevel& level) {
+    file.reserve(editor_level_file_bytes);
     file.write_value(editor_highest_index);
     file.write_value(editor_highest_index);
     for (const auto& column : level.cells) {

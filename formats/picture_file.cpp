@@ -46,6 +46,7 @@ Picture read_picture(console::BinaryFile& file, int max_index) {
 }
 
 void write_picture(console::BinaryFile& file, const Picture& picture) {
+    file.reserve(8 + 2LL * picture.columns() * picture.rows());
     file.write_value(static_cast<float>(picture.width()));
     file.write_value(static_cast<float>(picture.height()));
     for (int x = 0; x < picture.columns(); ++x) {

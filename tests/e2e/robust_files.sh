@@ -147,6 +147,7 @@ if [ "$can_mount" = yes ]; then
   mount -t tmpfs -o size=16k tmpfs "$dir"
   mounts+=("$dir")
   cp "$content/uroven1.ur" "$dir/"
+  head -c 100 "$content/uroven1.ur" >"$dir/uroven3.ur"
   head -c 100000 /dev/zero >"$dir/filler" 2>/dev/null || true
   saved=$(md5sum <"$dir/uroven1.ur")
   # shellcheck disable=SC2046
@@ -158,6 +159,12 @@ if [ "$can_mount" = yes ]; then
   expect_normal_end "kvedit saving over its level on a full disk"
   [ "$(stat -c %s "$dir/uroven1.ur")" = 4826 ] || fail "uroven1.ur is not 4826 bytes after the save"
   [ "$(od -An -tx1 -j 8 -N 2 "$dir/uroven1.ur" | tr -d ' ')" = 0100 ] || fail "the painted cell was not saved"
+  # A save that has to grow a short file finds the disk full before it writes anything.
+  short=$(md5sum <"$dir/uroven3.ur")
+  # shellcheck disable=SC2046
+  run_program "$dir" "$kvedit" type:3 Return $(kvedit_save_as 3)
+  expect_report "kvedit saving over a shorter level on a full disk" kvedit "Disk full"
+  [ "$(md5sum <"$dir/uroven3.ur")" = "$short" ] || fail "the shorter level was half overwritten on the full disk"
 else
   mkdir "$dir"
   cp "$content/uroven1.ur" "$dir/"
