@@ -12,27 +12,18 @@
 #include "console/frame_conversion.h"
 #include "console/hosts/headless_host.h"
 #include "console/palette.h"
+#include "tests/console/frame_checks.h"
 
 namespace console {
 namespace {
 
-constexpr int pixel_count = screen_width * screen_height;
+using testing::expect_illegal_function_call;
+using testing::pixel;
 
-int pixel(const Frame& frame, int x, int y) {
-    return frame[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)];
-}
+constexpr int pixel_count = screen_width * screen_height;
 
 int count_colour(const Frame& frame, int colour) {
     return static_cast<int>(std::count(frame.begin(), frame.end(), static_cast<std::uint8_t>(colour)));
-}
-
-void expect_illegal_function_call(const std::function<void()>& operation) {
-    try {
-        operation();
-        ADD_FAILURE() << "no error raised";
-    } catch (const FatalError& error) {
-        EXPECT_STREQ(error.what(), "Illegal function call");
-    }
 }
 
 // The frame whose pixels have the colours that `colour_at` gives.

@@ -9,22 +9,13 @@
 
 #include "console/console.h"
 #include "console/hosts/headless_host.h"
+#include "tests/console/frame_checks.h"
 
 namespace console {
 namespace {
 
-int pixel(const Frame& frame, int x, int y) {
-    return frame[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)];
-}
-
-void expect_illegal_function_call(const std::function<void()>& operation) {
-    try {
-        operation();
-        ADD_FAILURE() << "no error raised";
-    } catch (const FatalError& error) {
-        EXPECT_STREQ(error.what(), "Illegal function call");
-    }
-}
+using testing::expect_illegal_function_call;
+using testing::pixel;
 
 // A recognisable colour for every pixel, black ones included.
 int pattern_colour(int x, int y) { return (x * 3 + y * 5) % 16; }

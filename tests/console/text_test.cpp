@@ -11,29 +11,19 @@
 #include "console/console.h"
 #include "console/font/font.h"
 #include "console/hosts/headless_host.h"
+#include "tests/console/frame_checks.h"
 #include "tests/console/screen_text.h"
 
 namespace console {
 namespace {
 
+using testing::expect_illegal_function_call;
+using testing::pixel;
 using testing::row_text;
 using testing::text_at;
 
-int pixel(const Frame& frame, int x, int y) {
-    return frame[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)];
-}
-
 bool every_row(const Glyph& glyph, const std::function<bool(std::uint8_t)>& holds) {
     return std::all_of(glyph.begin(), glyph.end(), holds);
-}
-
-void expect_illegal_function_call(const std::function<void()>& operation) {
-    try {
-        operation();
-        ADD_FAILURE() << "no error raised";
-    } catch (const FatalError& error) {
-        EXPECT_STREQ(error.what(), "Illegal function call");
-    }
 }
 
 struct TextTest : ::testing::Test {
