@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/errors.h"
 #include "console/font/font.h"
 
 namespace console {
@@ -163,10 +164,16 @@ public:
     }
 
 private:
-    // Reads keys as the key poll does, sleeping while none is there.
+    // Reads keys as the key poll does, sleeping while none is there. The break key, which the key
+    // poll reports, ends the input as Ctrl+C does.
     std::string next_key() {
         for (;;) {
-            std::string key = console_.poll_key();
+            std::string key;
+            try {
+                key = console_.poll_key();
+            } catch (const BreakKey&) {
+                interrupt();
+            }
             if (!key.empty()) return key;
             Host& host = console_.host();
             host.sleep_until(host.now() + key_wait);
@@ -312,8 +319,9 @@ private:
         }
     }
 
-    // Ctrl+C ends the program as the break key does; its report starts at the edit position.
+    // Ctrl+C and the break key end the program; the report starts at the edit position.
     [[noreturn]] void interrupt() {
+        hide_mark();
         int row = 0;
         int column = 0;
         if (cell_of(position_, row, column)) console_.locate(row, column);

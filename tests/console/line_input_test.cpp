@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,42 @@ TEST_F(LineInput, BreakKeyEndsTheProgram) {
     host.press_after(5ms, text(key::enter));
     console.locate(prompt_row, prompt_column);
     EXPECT_THROW(console.line_input("", 0), console::BreakKey);
+}
+
+// Ctrl+C and the break key end the input alike: the report is printed from the edit position, and
+// the cursor mark is gone, also where the report does not fit the row and starts on the next one.
+TEST(LineInputBreak, ReportStartsAtTheEditPosition) {
+    struct Case {
+        int column;
+        std::string row_ten;
+        std::string row_eleven;
+    };
+    const Case cases[] = {{62, "abc*Break*", "Hit"}, {72, "abcd ", "*Break*"}};
+    const std::function<void(console::HeadlessHost&)> breaks[] = {
+        [](console::HeadlessHost& keys) { keys.type_after(5ms, "\x03"); },
+        [](console::HeadlessHost& keys) { keys.break_after(5ms); },
+    };
+    for (const Case& place : cases) {
+        for (const auto& press_break : breaks) {
+            SCOPED_TRACE(place.column);
+            console::HeadlessHost host;
+            console::Console console(host, "test");
+            host.type_after(5ms, "abcd");
+            host.press_after(5ms, text(key::left));
+            press_break(host);
+            host.press_after(2s, "x");  // for the end prompt
+            EXPECT_EQ(console.run([&] {
+                console.set_graphics_mode();
+                console.locate(prompt_row, place.column);
+                console.line_input("", 0);
+            }), 1);
+            const console::Frame& screen = console.screen();
+            EXPECT_EQ(console::testing::text_at(screen, prompt_row, place.column, static_cast<int>(place.row_ten.size())),
+                      place.row_ten);
+            EXPECT_EQ(console::testing::text_at(screen, prompt_row + 1, 1, static_cast<int>(place.row_eleven.size())),
+                      place.row_eleven);
+        }
+    }
 }
 
 TEST_F(LineInput, WaitingForAKeySleeps) {
