@@ -9,58 +9,27 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "console/errors.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using test_support::Bytes;
+using test_support::file_bytes;
+using test_support::raised_message;
+using test_support::write_file;
 
 // Each test works in a fresh directory of its own.
 class BinaryFileTest : public ::testing::Test {
 protected:
-    BinaryFileTest() : old_directory_(fs::current_path()) {
-        std::string pattern = (fs::temp_directory_path() / "binary_file_test_XXXXXX").string();
-        directory_ = ::mkdtemp(pattern.data());
-        fs::current_path(directory_);
-    }
-    ~BinaryFileTest() override {
-        fs::current_path(old_directory_);
-        std::error_code ignored;
-        fs::permissions(directory_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(directory_, ignored);
-    }
-
-    static void write_file(const fs::path& name, const Bytes& bytes) {
-        std::ofstream out(name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    static Bytes file_bytes(const fs::path& name) {
-        std::ifstream in(name, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    fs::path old_directory_;
-    fs::path directory_;
+    test_support::ScratchDirectory directory_;
 };
-
-// Runs `operation` and returns the message of the fatal error it raised ("" when none).
-template <typename Operation>
-std::string raised_message(Operation operation) {
-    try {
-        operation();
-    } catch (const console::FatalError& error) {
-        return error.what();
-    }
-    return "";
-}
 
 // Takes away the right to ignore file permissions for as long as it lives, so that permission
 // tests mean the same when the tests run as root. A process without that right loses nothing.
