@@ -19,6 +19,17 @@ constexpr int separator_x = 481;
 
 }  // namespace
 
+void GridEditor::run() {
+    console_.clear_screen();
+    console_.set_graphics_mode();
+    cursor_column_ = 0;
+    cursor_row_ = 0;
+    ask_and_load();
+    draw_cursor();
+    draw_frame();
+    key_loop();
+}
+
 void GridEditor::key_loop() {
     for (;;) {
         const std::string key = console_.poll_key();

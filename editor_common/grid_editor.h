@@ -31,14 +31,18 @@ public:
     GridEditor(const GridEditor&) = delete;
     GridEditor& operator=(const GridEditor&) = delete;
 
+    // Opens the screen, lets the editor ask its question and load its file, shows the cursor and
+    // the frame, and runs the key loop until the program ends from a key.
+    [[noreturn]] void run();
+
     const Grid& grid() const { return grid_; }
     int cursor_column() const { return cursor_column_; }
     int cursor_row() const { return cursor_row_; }
     int current_code() const { return current_code_; }
 
 protected:
-    // Polls the keyboard for ever and hands each key to handle_key; the program ends from there.
-    [[noreturn]] void key_loop();
+    // What the editor asks at the start, with the cursor at (0, 0), and the file it loads.
+    virtual void ask_and_load() = 0;
     virtual void handle_key(std::string_view key) = 0;
 
     // Moves the cursor one cell for an arrow key, between `erase` and `draw`; an arrow at the edge
@@ -68,6 +72,8 @@ protected:
     int current_code_ = 0;
 
 private:
+    // Polls the keyboard for ever and hands each key to handle_key.
+    [[noreturn]] void key_loop();
     void paint(int code);  // the cursor cell gets `code`
     void next_code();      // Tab
     void previous_code();  // Backspace

@@ -36,20 +36,9 @@ bool is_level_number_answer(std::string_view answer) {
     return level >= lowest_level && level <= highest_level;
 }
 
-void LevelEditor::run() {
-    start();
-    key_loop();
-}
-
-void LevelEditor::start() {
-    console_.clear_screen();
-    console_.set_graphics_mode();
-    cursor_column_ = 0;
-    cursor_row_ = 0;
+void LevelEditor::ask_and_load() {
     ask_level_number();
     load();
-    draw_cursor();
-    draw_frame();
 }
 
 void LevelEditor::ask_level_number() {

@@ -14,14 +14,11 @@ class LevelEditor : public editor_common::GridEditor {
 public:
     explicit LevelEditor(console::Console& console) : GridEditor(console) {}
 
-    // Runs the editor until End, which ends the program.
-    [[noreturn]] void run();
-
     const console::Text16& title() const { return title_; }
     const std::string& level_number_text() const { return level_number_text_; }
 
 private:
-    void start();
+    void ask_and_load() override;
     void ask_level_number();
     void load();
     void save();

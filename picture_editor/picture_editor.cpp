@@ -14,22 +14,11 @@ constexpr int corner_dot_colour = 14;
 
 }  // namespace
 
-void PictureEditor::run() {
-    start();
-    key_loop();
-}
-
 // An empty file name starts with the empty grid.
-void PictureEditor::start() {
-    console_.clear_screen();
-    console_.set_graphics_mode();
-    cursor_column_ = 0;
-    cursor_row_ = 0;
+void PictureEditor::ask_and_load() {
     console_.locate(prompt_row, prompt_column);
     file_name_ = console_.line_input("", 0);
     if (!file_name_.empty()) load();
-    draw_cursor();
-    draw_frame();
 }
 
 // The picture's own size; pixels outside it stay 0 and are not drawn. The reader rejects a picture

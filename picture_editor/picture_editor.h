@@ -16,14 +16,11 @@ class PictureEditor : public editor_common::GridEditor {
 public:
     explicit PictureEditor(console::Console& console) : GridEditor(console) {}
 
-    // Runs the editor until End in painting mode, which ends the program.
-    [[noreturn]] void run();
-
     Mode mode() const { return mode_; }
     const std::string& file_name() const { return file_name_; }
 
 private:
-    void start();
+    void ask_and_load() override;
     void load();
     void save();
     void draw_corner_dot();
