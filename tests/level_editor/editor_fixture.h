@@ -5,56 +5,25 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/console.h"
 #include "console/hosts/headless_host.h"
 #include "tests/console/screen_text.h"
+#include "tests/support/scratch_directory.h"
 
 namespace level_editor::test {
 
 using namespace std::chrono_literals;
-using Bytes = std::vector<std::uint8_t>;
+using test_support::Bytes;
+using test_support::ScratchDirectory;
 
-// Runs the test in a temporary directory of its own and goes back afterwards.
-class ScratchDirectory {
-public:
-    ScratchDirectory() : previous_(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-editor-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a scratch directory");
-        path_ = pattern;
-        std::filesystem::current_path(path_);
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+inline Bytes read_bytes(const std::filesystem::path& path) { return test_support::file_bytes(path); }
 
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
-};
-
-inline Bytes read_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_bytes(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+inline void write_bytes(const std::filesystem::path& path, const Bytes& bytes) { test_support::write_file(path, bytes); }
 
 inline void put_float(Bytes& bytes, float value) {
     std::uint8_t raw[4];
