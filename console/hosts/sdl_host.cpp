@@ -56,12 +56,24 @@ bool shows_on_a_display() {
     return requested != nullptr && std::string_view(requested).find(name) != std::string_view::npos;
 }
 
+// Starts SDL's video. A busy X server now and then refuses a connection that it takes a moment
+// later, so a failed start with a display named is tried again a few times before it counts.
+bool init_video() {
+    constexpr int attempts = 5;
+    constexpr auto pause = std::chrono::milliseconds(200);
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        if (attempt == attempts || SDL_getenv("DISPLAY") == nullptr) return false;
+        std::this_thread::sleep_for(pause);
+    }
+}
+
 // SDL's video subsystem, for as long as the host lives.
 class VideoSubsystem {
 public:
     explicit VideoSubsystem(std::string_view title) {
         set_startup_hints(title);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(sdl_error("cannot open a window"));
+        if (!init_video()) throw NoDisplay(sdl_error("cannot open a window"));
         if (!shows_on_a_display()) {
             sdl::quit_sdl(SDL_INIT_VIDEO);
             throw NoDisplay("cannot open a window: no display");

@@ -22,6 +22,7 @@ require_tools() {
 # sets xvfb_pid. $1 is a scratch directory, $2 the screen size (default 1024x768).
 start_xvfb() {
   local dir=$1 size=${2:-1024x768}
+  rm -f "$dir/display"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local tries=0
