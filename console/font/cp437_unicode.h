@@ -1,10 +1,11 @@
 #pragma once
 // The Unicode code point that each byte of code page 437 shows, with the graphic symbols of the
-// PC's character generator for the bytes 1 to 31 and 127.
+// PC's character generator for the bytes 1 to 31 and 127. The font generator takes each byte's
+// glyph from it, and the window host turns typed characters back into bytes with it.
 
 #include <array>
 
-namespace console::font_source {
+namespace console {
 
 inline constexpr std::array<char32_t, 256> cp437_unicode{
     // 0x00
@@ -57,4 +58,4 @@ inline constexpr std::array<char32_t, 256> cp437_unicode{
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-}  // namespace console::font_source
+}  // namespace console
