@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "console/hosts/sdl_leak_check.h"
 
 namespace console::sdl {
 namespace {
@@ -60,7 +59,7 @@ void AudioOutput::set_source(ToneSource& source) {
 AudioOutput::~AudioOutput() {
     // Closing waits for a running callback, so the source is not touched after this.
     if (device_ != 0) SDL_CloseAudioDevice(device_);
-    quit_sdl(SDL_INIT_AUDIO);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioOutput::callback(void* output, Uint8* stream, int length) {

@@ -15,7 +15,6 @@
 #include "console/hosts/sdl_connection.h"
 #include "console/hosts/sdl_keys.h"
 #include "console/hosts/sdl_layout.h"
-#include "console/hosts/sdl_leak_check.h"
 
 namespace console {
 namespace {
@@ -75,11 +74,11 @@ public:
         set_startup_hints(title);
         if (!init_video()) throw NoDisplay(sdl_error("cannot open a window"));
         if (!shows_on_a_display()) {
-            sdl::quit_sdl(SDL_INIT_VIDEO);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
             throw NoDisplay("cannot open a window: no display");
         }
     }
-    ~VideoSubsystem() { sdl::quit_sdl(0); }
+    ~VideoSubsystem() { SDL_Quit(); }
     VideoSubsystem(const VideoSubsystem&) = delete;
     VideoSubsystem& operator=(const VideoSubsystem&) = delete;
 };

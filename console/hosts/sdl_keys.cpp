@@ -86,6 +86,18 @@ std::optional<std::string> function_key_text(SDL_Keycode sym) {
     return std::nullopt;
 }
 
+// Ctrl with [ \ ] 6 and - gives the control codes 27 to 31, as on the PC keyboard.
+std::optional<char> control_punctuation(SDL_Keycode sym) {
+    switch (sym) {
+    case SDLK_LEFTBRACKET: return '\x1b';
+    case SDLK_BACKSLASH: return '\x1c';
+    case SDLK_RIGHTBRACKET: return '\x1d';
+    case SDLK_6: return '\x1e';
+    case SDLK_MINUS: return '\x1f';
+    default: return std::nullopt;
+    }
+}
+
 // The letter 0..25 of a key, by the layout's key code or, for layouts without Latin letters, by
 // the key's position.
 std::optional<int> letter_of(const SDL_Keysym& key) {
@@ -153,6 +165,9 @@ KeyDownMeaning interpret_key_down(const SDL_Keysym& key) {
     if (ctrl) {
         if (const auto letter = letter_of(key)) {
             return {Kind::press_ignoring_text, std::string(1, static_cast<char>(1 + *letter))};
+        }
+        if (const auto code = control_punctuation(key.sym)) {
+            return {Kind::press_ignoring_text, std::string(1, *code)};
         }
     }
     if (is_character_key(key)) return character_press(key);

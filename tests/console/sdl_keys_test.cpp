@@ -105,6 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlZOnQwertz", keysym(SDL_SCANCODE_Y, SDLK_z, KMOD_LCTRL), {Kind::press_ignoring_text, "\x1a"}},
         KeyCase{"CtrlNonLatinLetterByPosition", keysym(SDL_SCANCODE_F, 0x0430, KMOD_LCTRL),
                 {Kind::press_ignoring_text, "\x06"}},
+        // Ctrl with [ \ ] 6 - gives 27 to 31; line input moves with Ctrl+] and Ctrl+\.
+        KeyCase{"CtrlLeftBracket", keysym(SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, KMOD_LCTRL),
+                {Kind::press_ignoring_text, "\x1b"}},
+        KeyCase{"CtrlBackslash", keysym(SDL_SCANCODE_BACKSLASH, SDLK_BACKSLASH, KMOD_LCTRL),
+                {Kind::press_ignoring_text, "\x1c"}},
+        KeyCase{"CtrlRightBracket", keysym(SDL_SCANCODE_RIGHTBRACKET, SDLK_RIGHTBRACKET, KMOD_RCTRL),
+                {Kind::press_ignoring_text, "\x1d"}},
+        KeyCase{"CtrlSix", keysym(SDL_SCANCODE_6, SDLK_6, KMOD_LCTRL), {Kind::press_ignoring_text, "\x1e"}},
+        KeyCase{"CtrlMinus", keysym(SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LCTRL), {Kind::press_ignoring_text, "\x1f"}},
         KeyCase{"CtrlDigitTypesNothing", keysym(SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL), {Kind::press_ignoring_text, ""}},
         KeyCase{"AltLetterTypesNothing", keysym(SDL_SCANCODE_S, SDLK_s, KMOD_LALT), {Kind::press_ignoring_text, ""}},
         // Keys without a key text still count as presses.
