@@ -1,24 +1,33 @@
 #!/usr/bin/env bash
-# Measures the built programs in a real window under Xvfb, with public tools only: GNU time for the
-# peak memory (maximum resident set size), /proc/<pid>/stat (utime + stime, the kernel's process
-# accounting) for the CPU share, and window grabs (ImageMagick's import) for the first frame.
+# Measures the console probe and the built programs in a real window under Xvfb, with public tools
+# only: GNU time for the peak memory (maximum resident set size), /proc/<pid>/stat (utime + stime,
+# the kernel's process accounting) for the CPU share, and window grabs (ImageMagick's import) for
+# the first frame.
 #   - time from start to the first frame: from the exec to the first grab of the window that
-#     shows a pixel that is not black (the grabs are about 20 ms apart, which bounds the error);
-#   - CPU share of one core while idle: kvaplin in its menu and in a level standing still, kvedit
-#     and obredit in their key loops; and the editors while an arrow key is held (key repeat);
+#     shows a pixel that is not black (the grabs are about 20 ms apart, which bounds the error;
+#     a grab that hangs on the X server is given up after 2 s and tried again);
+#   - CPU share of one core while idle: the console probe waiting without a time limit
+#     (wait_or_key(0)) and polling the keyboard in a tight loop (poll_key); kvaplin in its menu
+#     (its first screen) and in a level standing still; kvedit and obredit at their first screen
+#     (the prompt) and in their key loops; and the editors while an arrow key is held (key repeat);
 #   - peak memory of each run.
+# The target for every idle figure is below 2 % of one core; the script exits 1 when one is at or
+# above it (the figures with a key held are not idle and are not checked).
 # Each program runs in a scratch directory seeded with the compiled bundled content.
 # Usage: scripts/measure.sh [BUILD-DIR [SECONDS]]   (defaults: build/, 5 seconds per figure)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 seconds=${2:-5}
+idle_target_percent=2
 # shellcheck source-path=SCRIPTDIR/..
 source "$top/tests/e2e/lib.sh"
 require_tools Xvfb xdotool import convert
 gnu_time=/usr/bin/time
 [ -x "$gnu_time" ] || { echo "measure.sh: GNU time ($gnu_time, Debian package time) is needed"; exit 1; }
 [ -d "$build/content" ] || { echo "measure.sh: no compiled content in $build/content: build first"; exit 1; }
+probe=$build/tests/e2e/console_probe
+[ -x "$probe" ] || cmake --build "$build" --target console_probe
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -39,28 +48,38 @@ now() { date +%s%N; }
 program_of() { pgrep -P "$1" | head -n 1; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-# cpu_share LABEL PID: the share of one core that process PID takes over the next $seconds.
+# cpu_share LABEL PID [LIMIT]: prints the share of one core that process PID takes over the next
+# $seconds; with LIMIT (a percentage) it marks the figure and fails when the share is at or above it.
 cpu_share() {
-  local label=$1 pid=$2 before after t0 t1
+  local label=$1 pid=$2 limit=${3:-} before after t0 t1
   before=$(cpu_ticks "$pid")
   t0=$(now)
   sleep "$seconds"
   after=$(cpu_ticks "$pid")
   t1=$(now)
-  awk -v ticks=$((after - before)) -v hz="$ticks_per_second" -v ns=$((t1 - t0)) -v label="$label" 'BEGIN {
-    printf "%-44s %6.2f %% of one core\n", label, 100 * ticks / hz / (ns / 1e9) }'
+  awk -v ticks=$((after - before)) -v hz="$ticks_per_second" -v ns=$((t1 - t0)) -v label="$label" \
+      -v limit="$limit" 'BEGIN {
+    percent = 100 * ticks / hz / (ns / 1e9)
+    over = limit != "" && percent >= limit
+    printf "%-48s %6.2f %% of one core%s\n", label, percent, over ? "  ABOVE THE TARGET" : ""
+    exit over }'
 }
 
-# start NAME PROGRAM: starts PROGRAM under GNU time in a fresh directory with the content and
-# prints the time from start to its first non-black frame. Sets program_pid (GNU time), pid (the
-# program) and window.
+# idle_share LABEL PID: cpu_share checked against the idle target; notes a figure above it.
+over_target=0
+idle_share() { cpu_share "$1" "$2" "$idle_target_percent" || over_target=1; }
+
+# start LABEL TITLE PROGRAM [ARGUMENTS...]: starts PROGRAM under GNU time in a fresh directory with
+# the content and prints the time from start to its first non-black frame in the window titled
+# TITLE. Sets program_pid (GNU time), pid (the program) and window.
 start() {
-  local name=$1 program=$2 started seen=
+  local label=$1 name=$2 started seen=
+  shift 2
   rm -rf "$work/run"
   mkdir "$work/run"
   cp "$build/content/"* "$work/run/"
   started=$(now)
-  (cd "$work/run" && exec "$gnu_time" -f '%M' -o "$work/rss" "$program") >"$work/program.log" 2>&1 &
+  (cd "$work/run" && exec "$gnu_time" -f '%M' -o "$work/rss" "$@") >"$work/program.log" 2>&1 &
   program_pid=$!
   window=
   while [ -z "$window" ]; do
@@ -70,24 +89,24 @@ start() {
   done
   while [ -z "$seen" ]; do
     local brightest
-    brightest=$(import -window "$window" -colorspace gray -format '%[fx:maxima]' info: 2>/dev/null || echo 0)
+    brightest=$(timeout 2 import -window "$window" -colorspace gray -format '%[fx:maxima]' info: 2>/dev/null || echo 0)
     if awk -v b="$brightest" 'BEGIN { exit !(b > 0) }'; then seen=$(now); fi
     [ $(($(now) - started)) -lt 20000000000 ] || { echo "$name: the window stayed black"; exit 1; }
   done
   pid=$(program_of "$program_pid")
-  printf "%-44s %6d ms\n" "$name: start to first frame" $(((seen - started) / 1000000))
+  printf "%-48s %6d ms\n" "$label: start to first frame" $(((seen - started) / 1000000))
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 1
 }
 
-# finish NAME KEYS...: ends the program with its keys and prints its peak memory.
+# finish LABEL KEYS...: ends the program with its keys and prints its peak memory.
 finish() {
-  local name=$1
+  local label=$1
   shift
   xdotool key --delay 150 "$@"
-  wait_for_exit "$program_pid" 10 || { echo "$name did not end"; exit 1; }
+  wait_for_exit "$program_pid" 10 || { echo "$label did not end"; exit 1; }
   program_pid=
-  printf "%-44s %6d kB\n" "$name: peak memory (max RSS)" "$(tail -n 1 "$work/rss")"
+  printf "%-48s %6d kB\n" "$label: peak memory (max RSS)" "$(tail -n 1 "$work/rss")"
 }
 
 hold_key_share() { # LABEL KEY
@@ -98,25 +117,41 @@ hold_key_share() { # LABEL KEY
 
 echo "measure.sh: $build, ${seconds} s per CPU figure, $(nproc) cores: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 
-start kvaplin "$build/game/kvaplin"
-cpu_share "kvaplin: idle in the menu" "$pid"
+start "console_probe idle-wait" console_probe "$probe" idle-wait "$work/report"
+idle_share "console_probe idle-wait: in wait_or_key(0)" "$pid"
+finish "console_probe idle-wait" Escape
+
+start "console_probe idle-poll" console_probe "$probe" idle-poll "$work/report"
+idle_share "console_probe idle-poll: in a poll_key loop" "$pid"
+finish "console_probe idle-poll" Escape
+
+start kvaplin kvaplin "$build/game/kvaplin"
+idle_share "kvaplin: idle in the menu (its first screen)" "$pid"
 xdotool key Return
 sleep 2
-cpu_share "kvaplin: in level 1, standing still" "$pid"
+idle_share "kvaplin: in level 1, standing still" "$pid"
 finish kvaplin Escape Down Down Return
 
-start kvedit "$build/level_editor/kvedit"
+start kvedit kvedit "$build/level_editor/kvedit"
+idle_share "kvedit: idle at its first screen (the prompt)" "$pid"
 xdotool type --delay 100 1
 xdotool key Return
 sleep 1
-cpu_share "kvedit: idle in the key loop" "$pid"
+idle_share "kvedit: idle in the key loop" "$pid"
 hold_key_share "kvedit: Right held (key repeat)" Right
 finish kvedit End
 
-start obredit "$build/picture_editor/obredit"
+start obredit obredit "$build/picture_editor/obredit"
+idle_share "obredit: idle at its first screen (the prompt)" "$pid"
 xdotool type --delay 100 zed.obr
 xdotool key Return
 sleep 1
-cpu_share "obredit: idle in the key loop" "$pid"
+idle_share "obredit: idle in the key loop" "$pid"
 hold_key_share "obredit: Right held (key repeat)" Right
 finish obredit End
+
+if [ "$over_target" -ne 0 ]; then
+  echo "measure.sh: an idle figure is at or above the target of $idle_target_percent % of one core"
+  exit 1
+fi
+echo "measure.sh: every idle figure is below the target of $idle_target_percent % of one core"

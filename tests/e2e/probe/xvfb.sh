@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Shared by the real-window tests and scripts/measure_idle_cpu.sh (sourced, not run): a private
+# Shared by the real-window tests and scripts/measure.sh (sourced, not run): a private
 # X display on Xvfb, and the wait for a window on it.
 
 # Exits with "SKIP" when a tool is missing on a developer's machine; in CI (CI set) a missing tool
