@@ -10,11 +10,12 @@ build=$(cd "${1:?usage: $0 BUILD_DIR [--measure-ticks N]}" && pwd)
 measure_ticks=0
 if [ "${2:-}" = --measure-ticks ]; then measure_ticks=${3:?--measure-ticks needs a count}; fi
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=probe/xvfb.sh
-source "$here/probe/xvfb.sh"
-require_tools Xvfb xdotool import
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$here/lib.sh"
+require_tools Xvfb xdotool import convert
 kvaplin=$build/game/kvaplin
 [ -x "$kvaplin" ] || { echo "FAIL: $kvaplin is not built"; exit 1; }
+[ -x "$build/tools/kvcontent" ] || { echo "FAIL: $build/tools/kvcontent is not built"; exit 1; }
 
 scratch=$(mktemp -d)
 xvfb_pid=
@@ -29,86 +30,45 @@ trap cleanup EXIT
 fail() { echo "FAIL: game_play: $*"; exit 1; }
 
 # ---- The files of the game, written here so that the test does not depend on bundled content.
-# A level as the level editor writes it: width and height 48.0, 49 x 49 cells (x outer), a title.
-# The rows are drawn as text: '.' empty, '#' wall, 'S' start, 'o' coin, 'D' door.
-write_level() {
-  local file=$1
-  shift
-  local rows=("$@") out='\x00\x00\x40\x42\x00\x00\x40\x42' x y c code
-  for ((x = 0; x < 49; x++)); do
-    for ((y = 0; y < 49; y++)); do
-      c=.
-      if ((y < ${#rows[@]} && x < ${#rows[y]})); then c=${rows[y]:x:1}; fi
-      case $c in '#') code=1 ;; S) code=2 ;; D) code=3 ;; o) code=4 ;; *) code=0 ;; esac
-      out+="\\x0${code}\\x00"
-    done
-  done
-  printf "%b" "${out}E2E LEVEL       " >"$file"
-}
-# A picture of one colour: $2 is the highest index (9 for tiles, 24 for figures and the icon),
-# $3 the colour number.
-write_picture() {
-  local file=$1 last=$2 colour=$3 header out i
-  case $last in 9) header='\x00\x00\x10\x41' ;; 24) header='\x00\x00\xc0\x41' ;; *) fail "no header for $last" ;; esac
-  out="$header$header"
-  for ((i = 0; i < (last + 1) * (last + 1); i++)); do out+="\\x$(printf %02x "$colour")\\x00"; done
-  printf "%b" "$out" >"$file"
-}
-
 mkdir "$scratch/play"
 cd "$scratch/play"
 # Row 10: the figure's walk; row 11: the floor; row 12: walls in the even columns, which show
 # where the window stands.
 floor=$(printf '#%.0s' $(seq 48))
 marks=$(for ((x = 0; x < 48; x++)); do if ((x % 2 == 0)); then printf '#'; else printf .; fi; done)
-rows=()
-for ((y = 0; y < 10; y++)); do rows+=("#..............................................#"); done
-rows+=("#....S.........................................#" "$floor" "$marks")
-write_level uroven1.ur "${rows[@]}"
-write_picture zed.obr 9 6     # wall: brown
-write_picture cil.obr 9 3
-write_picture bod.obr 9 14
-write_picture ohen.obr 9 4
-write_picture hop.obr 9 5
-write_picture hopz.obr 9 13
-write_picture lek.obr 9 15
-write_picture man.obr 24 9    # figure front: light blue
-write_picture man1.obr 24 11  # figure right: light cyan
-write_picture ziv.obr 24 7
+{
+  echo "E2E LEVEL"
+  for ((y = 0; y < 10; y++)); do echo "#..............................................#"; done
+  printf '%s\n' "#....S.........................................#" "$floor" "$marks"
+} | write_level_file "$build" uroven1.ur
+write_plain_picture "$build" zed.obr 9 6     # wall: brown
+write_plain_picture "$build" cil.obr 9 3
+write_plain_picture "$build" bod.obr 9 14
+write_plain_picture "$build" ohen.obr 9 4
+write_plain_picture "$build" hop.obr 9 5
+write_plain_picture "$build" hopz.obr 9 13
+write_plain_picture "$build" lek.obr 9 15
+write_plain_picture "$build" man.obr 24 9    # figure front: light blue
+write_plain_picture "$build" man1.obr 24 11  # figure right: light cyan
+write_plain_picture "$build" ziv.obr 24 7
 
 # ---- The window.
 start_xvfb "$scratch" 1024x768
 export SDL_AUDIODRIVER=dummy
-"$kvaplin" 2>"$scratch/kvaplin.err" &
-game_pid=$!
-window=$(find_window kvaplin) || fail "no window titled kvaplin"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 0.5
+start_in_window kvaplin "$scratch/kvaplin.err" "$kvaplin" || exit 1
+game_pid=$started_pid
 
-# Grabs the window and works out where the 640 x 480 screen lies in it (whole-number scale,
-# centred).
-grab() {
-  import -window "$window" -depth 8 "$scratch/shot.png"
-  read -r width height < <(identify -format '%w %h\n' "$scratch/shot.png")
-  scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
-  [ "$scale" -ge 1 ] || fail "the window of ${width}x${height} is smaller than the screen"
-  left=$(((width - 640 * scale) / 2))
-  top=$(((height - 480 * scale) / 2))
-  convert "$scratch/shot.png" -depth 8 txt:"$scratch/shot.txt"
-}
-# The colour of screen pixel (x, y) in the last grab, as "r,g,b".
-colour_at() {
-  sed -n "s/^$((left + $1 * scale)),$((top + $2 * scale)): (\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p" "$scratch/shot.txt"
-}
+grab() { grab_window "$window" "$scratch/shot" || fail "no grab of the window"; }
+# Fails unless screen pixel (x, y) of the last grab has palette colour $3; $4 says what it shows.
 expect_colour() {
-  local got
-  got=$(colour_at "$1" "$2")
-  [ "$got" = "$3" ] || fail "$4: pixel ($1, $2) is ${got:-missing}, expected $3"
+  local mismatch
+  mismatch=$(colour_mismatch "$1" "$2" "$3")
+  [ -z "$mismatch" ] || fail "$4: $mismatch"
 }
+has_colour() { [ -z "$(colour_mismatch "$1" "$2" "$3")" ]; }
 keys() { xdotool key --delay 100 "$@"; }
 
-black=0,0,0 brown=170,85,0 light_blue=85,85,255 light_cyan=85,255,255
-light_green=85,255,85 dark_grey=85,85,85 green=0,170,0
+black=0 green=2 brown=6 dark_grey=8 light_blue=9 light_green=10 light_cyan=11 white=15
 
 keys Return           # "Hrat KVAPLIN"
 sleep 2               # the level intro waits one second
@@ -141,7 +101,7 @@ grab
 expect_colour 194 114 "$light_green" "the map frame"
 column=
 for ((x = 0; x < 48; x++)); do
-  if [ "$(colour_at $((196 + 4 * x)) $((116 + 4 * 10)))" = "$green" ]; then column=$x; fi
+  if has_colour $((196 + 4 * x)) $((116 + 4 * 10)) "$green"; then column=$x; fi
 done
 [ -n "$column" ] || fail "no green block for the figure on the map"
 [ "$column" -gt 6 ] || fail "holding Right for a second walked only to column $column"
@@ -173,8 +133,7 @@ expect_colour 320 290 "$brown" "the floor under the landed figure"
 keys Escape
 sleep 0.5
 grab
-white=$(for ((x = 264; x < 360; x++)); do colour_at "$x" 152; done | grep -c '^255,255,255$' || true)
-[ "$white" -gt 0 ] || fail "no menu text on row 10"
+[ "$(count_colour_in_row 264 359 152 "$white")" -gt 0 ] || fail "no menu text on row 10"
 keys Return
 sleep 0.5
 grab
@@ -183,7 +142,7 @@ expect_colour 320 290 "$brown" "the floor after the menu"
 keys Tab
 sleep 0.5
 grab
-[ "$(colour_at $((196 + 4 * column)) $((116 + 4 * 10)))" = "$green" ] || fail "the figure moved during the menu"
+has_colour $((196 + 4 * column)) $((116 + 4 * 10)) "$green" || fail "the figure moved during the menu"
 keys Return
 sleep 0.3
 
@@ -222,10 +181,7 @@ fi
 
 # ---- "Konec": Esc, Down twice, Enter.
 keys Escape Down Down Return
-for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && fail "Konec did not end kvaplin"
-status=0
-wait "$game_pid" || status=$?
+wait_for_exit "$game_pid" 5 || fail "Konec did not end kvaplin"
 game_pid=
-[ "$status" -eq 0 ] || fail "kvaplin ended with status $status: $(cat "$scratch/kvaplin.err")"
+[ "$exit_status" -eq 0 ] || fail "kvaplin ended with status $exit_status: $(cat "$scratch/kvaplin.err")"
 echo "game_play: ok"

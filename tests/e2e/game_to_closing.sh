@@ -70,11 +70,8 @@ write_plain_picture "$build" ziv.obr 24 7     # life icon: light grey
 
 start_xvfb "$scratch" 1024x768
 export SDL_AUDIODRIVER=dummy
-"$kvaplin" 2>"$scratch/kvaplin.err" &
-game_pid=$!
-window=$(find_window kvaplin) || die "no window titled kvaplin"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 0.5
+start_in_window kvaplin "$scratch/kvaplin.err" "$kvaplin" || exit 1
+game_pid=$started_pid
 keys() { xdotool key --delay 150 "$@"; }
 
 # ---- Menu, then the intro: the title at row 11, column 35 (y 160 to 175 from x 272).

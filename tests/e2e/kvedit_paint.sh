@@ -4,33 +4,30 @@
 # Usage: kvedit_paint.sh BUILD_DIR
 set -euo pipefail
 build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$here/lib.sh"
+require_tools Xvfb xdotool import convert
 kvedit=$build_dir/level_editor/kvedit
 
 scratch=$(mktemp -d)
 xvfb_pid=
 editor_pid=
 cleanup() {
-  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_process "$editor_pid"
+  stop_process "$xvfb_pid"
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 fail() { echo "kvedit_paint: $*" >&2; exit 1; }
 
-# A display of its own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$scratch/display")
+start_xvfb "$scratch" 800x600
 export SDL_AUDIODRIVER=dummy
 
 mkdir "$scratch/work"
-(cd "$scratch/work" && exec "$kvedit") 2>"$scratch/kvedit.log" &
-editor_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^kvedit$' | head -n 1) || fail "no kvedit window"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 0.5
+cd "$scratch/work"
+start_in_window kvedit "$scratch/kvedit.log" "$kvedit" || exit 1
+editor_pid=$started_pid
 
 keys() { xdotool key --delay 80 "$@"; sleep 0.3; }
 text() { xdotool type --delay 80 "$1"; sleep 0.3; }
@@ -43,36 +40,24 @@ keys Delete                             # and back to 0
 keys s; text e2e; keys Return           # title
 text 4; keys Return                     # saved as level 4
 
-# Window pixels: the 640 x 480 picture scaled by a whole number and centred.
-import -window "$window" "$scratch/window.png"
-read -r width height < <(identify -format '%w %h\n' "$scratch/window.png")
-scale=$(( width / 640 < height / 480 ? width / 640 : height / 480 ))
-[ "$scale" -ge 1 ] || fail "window of ${width}x${height} is smaller than the screen"
-left=$(( (width - 640 * scale) / 2 ))
-top=$(( (height - 480 * scale) / 2 ))
-colour_at() {
-  convert "$scratch/window.png" -format "%[pixel:p{$((left + $1 * scale)),$((top + $2 * scale))}]" info: |
-    sed -E 's/^srgba?\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
-}
+grab_window "$window" "$scratch/window" || fail "no grab of the window"
 check_colour() {
-  local got
-  got=$(colour_at "$1" "$2")
-  [ "$got" = "$3" ] || fail "pixel ($1, $2) is $got, expected $3"
+  local mismatch
+  mismatch=$(colour_mismatch "$1" "$2" "$3")
+  [ -z "$mismatch" ] || fail "$mismatch"
 }
-check_colour 5 5 0,170,170         # cell (0, 0), code 3: cyan
-check_colour 15 5 170,0,170        # cell (1, 0), code 5: magenta
-check_colour 15 15 0,0,0           # cell (1, 1), deleted
-check_colour 10 20 255,85,85       # the cursor outline around cell (1, 1)
-check_colour 481 240 255,255,255   # the separator line
-check_colour 545 40 255,85,85      # the swatch in code 12
+check_colour 5 5 3      # cell (0, 0), code 3: cyan
+check_colour 15 5 5     # cell (1, 0), code 5: magenta
+check_colour 15 15 0    # cell (1, 1), deleted
+check_colour 10 20 12   # the cursor outline around cell (1, 1): light red
+check_colour 481 240 15 # the separator line: white
+check_colour 545 40 12  # the swatch in code 12
 
 keys End
-for _ in $(seq 50); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$editor_pid" 2>/dev/null; then fail "End did not end kvedit"; fi
-wait "$editor_pid" || fail "kvedit ended with status $?: $(cat "$scratch/kvedit.log")"
+wait_for_exit "$editor_pid" 5 || fail "End did not end kvedit"
 editor_pid=
+[ "$exit_status" -eq 0 ] || fail "kvedit ended with status $exit_status: $(cat "$scratch/kvedit.log")"
 
-cd "$scratch/work"
 [ -f uroven3.ur ] && [ ! -s uroven3.ur ] || fail "uroven3.ur is not the empty file that the load created"
 [ "$(stat -c %s uroven4.ur)" = 4826 ] || fail "uroven4.ur is $(stat -c %s uroven4.ur) bytes, expected 4826"
 bytes_at() { od -An -tx1 -v -j "$1" -N "$2" uroven4.ur | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }

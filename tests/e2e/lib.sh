@@ -56,6 +56,19 @@ colour_mismatch() {
   [ "$got" = "$expected" ] || echo "pixel ($1, $2) is ${got:-missing}, expected colour $3 ($expected)"
 }
 
+# Starts command $3... in the background with its standard error in file $2 and waits for its
+# window titled $1, then gives that window the focus. Sets started_pid and window.
+# shellcheck disable=SC2034  # started_pid and window are read by the scripts that source this file
+start_in_window() {
+  local title=$1 log=$2
+  shift 2
+  "$@" 2>"$log" &
+  started_pid=$!
+  window=$(find_window "$title") || { echo "FAIL: no window titled $title"; return 1; }
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 0.5
+}
+
 # Waits up to $2 seconds (default 5) for process $1 to end; its status is in exit_status. Returns 1
 # when it still runs.
 # shellcheck disable=SC2034  # exit_status is read by the scripts that source this file

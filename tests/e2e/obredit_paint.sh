@@ -5,61 +5,50 @@
 # Usage: obredit_paint.sh BUILD_DIR
 set -euo pipefail
 build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$here/lib.sh"
+require_tools Xvfb xdotool import convert
 obredit=$build_dir/picture_editor/obredit
 
 scratch=$(mktemp -d)
 xvfb_pid=
 editor_pid=
 cleanup() {
-  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_process "$editor_pid"
+  stop_process "$xvfb_pid"
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 fail() { echo "obredit_paint: $*" >&2; exit 1; }
 
-# A display of its own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$scratch/display")
+start_xvfb "$scratch" 800x600
 export SDL_AUDIODRIVER=dummy
 mkdir "$scratch/work"
+cd "$scratch/work"
 
 keys() { xdotool key --delay 80 "$@"; sleep 0.3; }
 text() { xdotool type --delay 80 "$1"; sleep 0.3; }
 
-window=
 start_editor() {
-  (cd "$scratch/work" && exec "$obredit") 2>"$scratch/obredit.log" &
-  editor_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^obredit$' | head -n 1) || fail "no obredit window"
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  sleep 0.5
+  start_in_window obredit "$scratch/obredit.log" "$obredit" || exit 1
+  editor_pid=$started_pid
 }
 
 end_editor() {
   keys End
-  for _ in $(seq 50); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$editor_pid" 2>/dev/null; then fail "End did not end obredit"; fi
-  wait "$editor_pid" || fail "obredit ended with status $?: $(cat "$scratch/obredit.log")"
+  wait_for_exit "$editor_pid" 5 || fail "End did not end obredit"
   editor_pid=
+  [ "$exit_status" -eq 0 ] || fail "obredit ended with status $exit_status: $(cat "$scratch/obredit.log")"
 }
 
-# Window pixels: the 640 x 480 picture scaled by a whole number and centred.
+# Grabs the window and checks screen pixels: x, y and the palette colour, three numbers a pixel.
 check_window() {
-  import -window "$window" "$scratch/window.png"
-  read -r width height < <(identify -format '%w %h\n' "$scratch/window.png")
-  scale=$(( width / 640 < height / 480 ? width / 640 : height / 480 ))
-  [ "$scale" -ge 1 ] || fail "window of ${width}x${height} is smaller than the screen"
-  left=$(( (width - 640 * scale) / 2 ))
-  top=$(( (height - 480 * scale) / 2 ))
+  local mismatch
+  grab_window "$window" "$scratch/window" || fail "no grab of the window"
   while [ $# -gt 0 ]; do
-    local got
-    got=$(convert "$scratch/window.png" -format "%[pixel:p{$((left + $1 * scale)),$((top + $2 * scale))}]" info: |
-      sed -E 's/^srgba?\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/')
-    [ "$got" = "$3" ] || fail "pixel ($1, $2) is $got, expected $3"
+    mismatch=$(colour_mismatch "$1" "$2" "$3")
+    [ -z "$mismatch" ] || fail "$mismatch"
     shift 3
   done
 }
@@ -70,12 +59,11 @@ keys Tab Tab Tab Tab Return              # pixel (0, 0) red
 keys Right Right Down
 keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return  # pixel (2, 1) yellow
 keys s Down Right                        # region mode, corner at cell (3, 2)
-check_window 5 5 170,0,0  25 15 255,255,85  40 30 255,255,85  20 10 0,0,0
+check_window 5 5 4  25 15 14  40 30 14  20 10 0  # red, yellow, yellow, black
 keys Return; text pic.obr; keys Return   # saves pixels (0, 0) to (4, 3)
-check_window 30 20 255,85,85  40 30 255,85,85
+check_window 30 20 12  40 30 12                  # light red
 end_editor
 
-cd "$scratch/work"
 [ "$(stat -c %s pic.obr)" = 48 ] || fail "pic.obr is $(stat -c %s pic.obr) bytes, expected 48"
 bytes=$(od -An -tx1 -v pic.obr | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')
 # width 4.0, height 3.0, then x outer and y inner: (0,0) red, (2,1) at offset 8 + 2 * (2 * 4 + 1).
@@ -84,6 +72,6 @@ expected="00 00 80 40 00 00 40 40 04 00$(printf ' 00 00%.0s' $(seq 8)) 0e 00$(pr
 
 start_editor
 text pic.obr; keys Return
-check_window 5 5 170,0,0  25 15 255,255,85  45 5 0,0,0
+check_window 5 5 4  25 15 14  45 5 0
 end_editor
 echo "obredit_paint: ok"
