@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/palette.h"
+#include "tests/support/scratch_directory.h"
 
 namespace console {
 namespace {
@@ -143,11 +144,10 @@ TEST(SavePng, WritesTheFrameInThePaletteColours) {
     Frame frame{};
     for (int x = 0; x < 16; ++x) frame[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(x);
     frame[static_cast<std::size_t>(479) * screen_width + 639] = 14;
-    const auto path = std::filesystem::temp_directory_path() / ("headless_host_test_" + std::to_string(::getpid()) + ".png");
+    const test_support::ScratchDirectory scratch;
+    const auto path = scratch.path() / "frame.png";
     save_png(frame, path);
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> file{std::istreambuf_iterator<char>(in), {}};
-    std::filesystem::remove(path);
+    const std::vector<unsigned char> file = test_support::file_bytes(path);
 
     ASSERT_GT(file.size(), 8u + 25u + 12u + 12u);
     EXPECT_EQ(std::vector<unsigned char>(file.begin(), file.begin() + 8),

@@ -17,6 +17,7 @@
 
 #include "console/console.h"
 #include "console/hosts/sdl_host.h"
+#include "tests/support/scratch_directory.h"
 
 namespace console {
 namespace {
@@ -57,7 +58,6 @@ std::optional<Sound> sound_in(const std::vector<std::int16_t>& samples) {
 class SdlAudio : public testing::Test {
 protected:
     SdlAudio() {
-        std::filesystem::create_directories(directory);
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
         // The disk driver waits whole milliseconds between buffers; 12 ms for a buffer of 11.6 ms
@@ -65,7 +65,6 @@ protected:
         setenv("SDL_DISKAUDIODELAY", "12", 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
     }
-    ~SdlAudio() override { std::filesystem::remove_all(directory); }
 
     // Plays `program` in a window host and returns the samples that reached the device.
     template <typename Program>
@@ -94,8 +93,8 @@ protected:
         return error ? 0 : size;
     }
 
-    std::filesystem::path directory =
-        std::filesystem::temp_directory_path() / ("kvaplin_sdl_audio_" + std::to_string(getpid()));
+    test_support::ScratchDirectory scratch;
+    std::filesystem::path directory = scratch.path();
     std::filesystem::path recording = directory / "audio.raw";
 };
 

@@ -1,26 +1,10 @@
 #include "tests/game/game_fixture.h"
 
-#include <unistd.h>
-
 #include <bit>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 
 namespace game_test {
-
-WorkDirectory::WorkDirectory() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvaplin-game-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
-    path_ = pattern;
-    std::filesystem::current_path(path_);
-}
-
-WorkDirectory::~WorkDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(path_, ignored);
-}
 
 namespace {
 
@@ -52,12 +36,6 @@ int tile_code(char c) {
 
 }  // namespace
 
-void write_raw_file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + name);
-}
-
 void write_level(int level_number, const std::vector<std::string>& rows, std::string_view title) {
     constexpr int last = 48;
     std::vector<std::uint8_t> bytes;
@@ -72,7 +50,7 @@ void write_level(int level_number, const std::vector<std::string>& rows, std::st
     std::string padded(title.substr(0, 16));
     padded.resize(16, ' ');
     bytes.insert(bytes.end(), padded.begin(), padded.end());
-    write_raw_file("uroven" + std::to_string(level_number) + ".ur", bytes);
+    write_file("uroven" + std::to_string(level_number) + ".ur", bytes);
 }
 
 void write_picture(const std::string& name, float width, float height, const std::function<int(int x, int y)>& colour) {
@@ -82,7 +60,7 @@ void write_picture(const std::string& name, float width, float height, const std
     for (int x = 0; x <= width; ++x) {
         for (int y = 0; y <= height; ++y) put_int16(bytes, colour(x, y));
     }
-    write_raw_file(name, bytes);
+    write_file(name, bytes);
 }
 
 void write_plain_pictures() {

@@ -13,33 +13,20 @@
 #include "console/console.h"
 #include "console/hosts/headless_host.h"
 #include "game/game.h"
+#include "tests/support/scratch_directory.h"
 
 namespace game_test {
 
 using namespace std::chrono_literals;
 using console::Instant;
 
-// A fresh temporary directory that is the working directory while the object lives.
-class WorkDirectory {
-public:
-    WorkDirectory();
-    ~WorkDirectory();
-    WorkDirectory(const WorkDirectory&) = delete;
-    WorkDirectory& operator=(const WorkDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
-};
+using test_support::ScratchDirectory;
+using test_support::write_file;
 
 // A level drawn as text, one string per row (y), one character per column (x), starting at cell
 // (0, 0):  '.' empty  '#' wall  'S' start  'D' door  'o' coin  'F' fire  'T' trampoline
 // 'M' medkit  '9' code 9 (no picture). Written as the level editor writes it: 49 x 49 cells.
 void write_level(int level_number, const std::vector<std::string>& rows, std::string_view title = "TEST LEVEL      ");
-// A file that holds only a header with the given size (for empty levels and odd headers).
-void write_raw_file(const std::string& name, const std::vector<std::uint8_t>& bytes);
-
 // A picture file with the header values width and height (highest indices, stored as reals; a
 // fraction stays in the header while the pixels go up to the whole part) and a colour per pixel.
 void write_picture(const std::string& name, float width, float height, const std::function<int(int x, int y)>& colour);

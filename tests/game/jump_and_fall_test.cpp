@@ -32,7 +32,7 @@ protected:
         return counters;
     }
 
-    WorkDirectory directory;
+    ScratchDirectory directory;
     GameSession session;
 };
 

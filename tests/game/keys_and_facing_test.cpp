@@ -22,7 +22,7 @@ std::vector<std::string> corridor(int start_column) {
 class KeysAndFacing : public ::testing::Test {
 protected:
     KeysAndFacing() { write_plain_pictures(); }
-    WorkDirectory directory;
+    ScratchDirectory directory;
     GameSession session;
 };
 

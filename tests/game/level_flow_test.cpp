@@ -19,7 +19,7 @@ using console::key::right;
 class LevelFlow : public ::testing::Test {
 protected:
     LevelFlow() { write_plain_pictures(); }
-    WorkDirectory directory;
+    ScratchDirectory directory;
     GameSession session;
 };
 
@@ -110,7 +110,7 @@ TEST(EndScreens, FillTheScreenWaitASecondAndOnlyThenPrintTheirText) {
         {"game over", 5, 4, 14, 30, " JE MI LITO! KONCIS! "},
     };
     for (const Case& c : cases) {
-        WorkDirectory directory;
+        ScratchDirectory directory;
         if (c.lives_to_lose > 0) write_level(1, {"#####", "#.S.#", "#####"});
         GameSession session;
         session.host.press_at(GameSession::menu_enter_time, "\r");
@@ -137,7 +137,7 @@ TEST(EndScreens, FillTheScreenWaitASecondAndOnlyThenPrintTheirText) {
 
 TEST_F(LevelFlow, AHeaderOfEightZeroBytesIsTheLastLevelToo) {
     write_quick_levels(1, 1);
-    write_raw_file("uroven2.ur", std::vector<std::uint8_t>(8, 0));
+    write_file("uroven2.ur", std::vector<std::uint8_t>(8, 0));
     session.host.press_at(GameSession::menu_enter_time, "\r");
     ASSERT_EQ(session.run(), GameSession::Ending::script_ended);
     EXPECT_EQ(session.game.level_number(), 2);

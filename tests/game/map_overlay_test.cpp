@@ -31,7 +31,7 @@ protected:
     }
     bool shows_map() const { return session.pixel(194, 114) == 10 && session.pixel(100, 100) == 0; }
 
-    WorkDirectory directory;
+    ScratchDirectory directory;
     GameSession session;
 };
 

@@ -30,7 +30,7 @@ protected:
         return shown;
     }
 
-    WorkDirectory directory;
+    ScratchDirectory directory;
     GameSession session;
 };
 

@@ -19,7 +19,7 @@ using console::key::up;
 class Pickups : public ::testing::Test {
 protected:
     Pickups() { write_plain_pictures(); }
-    WorkDirectory directory;
+    ScratchDirectory directory;
     GameSession session;
 };
 

@@ -21,7 +21,7 @@ protected:
         ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
     }
 
-    WorkDirectory directory;
+    ScratchDirectory directory;
     GameSession session;
 };
 

@@ -29,7 +29,7 @@ protected:
         return frequencies;
     }
 
-    WorkDirectory directory;
+    ScratchDirectory directory;
     GameSession session;
 };
 

@@ -1,7 +1,6 @@
 // The sprite set built at start-up from the picture files: magnified pictures drawn into the
 // corner of the blue screen, with whatever an earlier picture left where a picture is small.
 
-#include <cstdio>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -20,7 +19,7 @@ protected:
         EXPECT_EQ(session.run(), GameSession::Ending::script_ended);
         return session.game.sprites();
     }
-    WorkDirectory directory;
+    ScratchDirectory directory;
     GameSession session;
 };
 
@@ -115,7 +114,7 @@ TEST(SpriteLoadingOfAFractionalWidth, EachCornerOfAMirroredBoxIsRoundedOnItsOwn)
         {24.75f, 3, 1}, {24.75f, 4, 24}, {24.75f, 5, 2},  {24.75f, 48, 2}, {24.75f, 49, 24},
     };
     for (float width : {24.25f, 24.75f}) {
-        WorkDirectory directory;
+        ScratchDirectory directory;
         write_picture("man1.obr", width, 24, [&](int x, int) { return source_colour(x); });
         GameSession session;
         ASSERT_EQ(session.run(), GameSession::Ending::script_ended);
@@ -138,16 +137,9 @@ TEST_F(SpriteLoading, TheLifeIconDrawsOnePixelPerPictureAndKeepsWhatTheLeftFigur
 
 TEST_F(SpriteLoading, BytesAfterTheLastPixelAreNotRead) {
     write_picture("zed.obr", 1, 1, solid(6));
-    auto bytes_of = [](const char* name) {
-        std::vector<std::uint8_t> bytes(std::filesystem::file_size(name));
-        FILE* file = std::fopen(name, "rb");
-        EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
-        std::fclose(file);
-        return bytes;
-    };
-    std::vector<std::uint8_t> longer = bytes_of("zed.obr");
+    std::vector<std::uint8_t> longer = test_support::file_bytes("zed.obr");
     for (int i = 0; i < 40; ++i) longer.push_back(9);
-    write_raw_file("zed.obr", longer);
+    write_file("zed.obr", longer);
     const game::SpriteSet& sprites = load();
     EXPECT_EQ(block_pixel(sprites.wall, 9, 9), 6);
     EXPECT_EQ(block_pixel(sprites.wall, 10, 0), blue);

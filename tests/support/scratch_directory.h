@@ -47,6 +47,7 @@ private:
 inline void write_file(const std::filesystem::path& name, const Bytes& bytes) {
     std::ofstream out(name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + name.string());
 }
 
 inline Bytes file_bytes(const std::filesystem::path& name) {

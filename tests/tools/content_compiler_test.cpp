@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "tools/content_compiler.h"
 #include "tools/level_source.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -15,15 +14,6 @@ namespace fs = std::filesystem;
 
 class ContentCompiler : public ::testing::Test {
 protected:
-    ContentCompiler() {
-        std::string pattern = (fs::temp_directory_path() / "kvcontent-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
-        dir = pattern;
-    }
-    ~ContentCompiler() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
     void write(const fs::path& path, const std::string& text) {
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << text;
@@ -38,10 +28,11 @@ protected:
         return text;
     }
     static std::string bytes_of(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        const test_support::Bytes bytes = test_support::file_bytes(path);
+        return {bytes.begin(), bytes.end()};
     }
-    fs::path dir;
+    test_support::ScratchDirectory scratch;
+    const fs::path dir = scratch.path();
 };
 
 TEST_F(ContentCompiler, LevelFileHasTheEditorsLayoutAndDecompilesToItsSource) {
