@@ -14,19 +14,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 require_tools Xvfb xdotool import convert
 kvaplin=$build/game/kvaplin
-[ -x "$kvaplin" ] || { echo "FAIL: $kvaplin is not built"; exit 1; }
-[ -x "$build/tools/kvcontent" ] || { echo "FAIL: $build/tools/kvcontent is not built"; exit 1; }
+require_built "$kvaplin" "$build/tools/kvcontent"
 
-scratch=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-  [ "$measure_ticks" -gt 0 ] && perf probe -q --del probe_kvaplin:tick 2>/dev/null || true
-  stop_process "$game_pid"
-  stop_process "$xvfb_pid"
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+make_scratch
+cleanup_more() { [ "$measure_ticks" -gt 0 ] && perf probe -q --del probe_kvaplin:tick 2>/dev/null || true; }
 fail() { echo "FAIL: game_play: $*"; exit 1; }
 
 # ---- The files of the game, written here so that the test does not depend on bundled content.
@@ -56,7 +47,6 @@ write_plain_picture "$build" ziv.obr 24 7
 start_xvfb "$scratch" 1024x768
 export SDL_AUDIODRIVER=dummy
 start_in_window kvaplin "$scratch/kvaplin.err" "$kvaplin" || exit 1
-game_pid=$started_pid
 
 grab() { grab_window "$window" "$scratch/shot" || fail "no grab of the window"; }
 # Fails unless screen pixel (x, y) of the last grab has palette colour $3; $4 says what it shows.
@@ -80,7 +70,7 @@ expect_colour 10 10 "$dark_grey" "the background"
 
 # ---- Standing still: the tick sleeps.
 ticks_per_second=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$program_pid/stat"; }
 before=$(cpu_ticks)
 sleep 3
 after=$(cpu_ticks)
@@ -151,7 +141,7 @@ sleep 0.3
 # again, so the window is redrawn and key repeats arrive during the pauses).
 measure() {
   local label=$1 seconds=$(((measure_ticks * 60 + 999) / 1000 + 1))
-  perf record -q -e probe_kvaplin:tick -p "$game_pid" -o "$scratch/ticks.data" -- sleep "$seconds" >/dev/null 2>&1 ||
+  perf record -q -e probe_kvaplin:tick -p "$program_pid" -o "$scratch/ticks.data" -- sleep "$seconds" >/dev/null 2>&1 ||
     fail "perf record failed"
   perf script -i "$scratch/ticks.data" -F time 2>/dev/null | tr -d ' :' | awk -v wanted="$measure_ticks" -v label="$label" '
     { starts[n++] = $1 }
@@ -181,7 +171,7 @@ fi
 
 # ---- "Konec": Esc, Down twice, Enter.
 keys Escape Down Down Return
-wait_for_exit "$game_pid" 5 || fail "Konec did not end kvaplin"
-game_pid=
+wait_for_exit "$program_pid" 5 || fail "Konec did not end kvaplin"
+program_pid=
 [ "$exit_status" -eq 0 ] || fail "kvaplin ended with status $exit_status: $(cat "$scratch/kvaplin.err")"
 echo "game_play: ok"

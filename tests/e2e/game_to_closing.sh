@@ -13,18 +13,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 require_tools Xvfb xdotool import convert
 kvaplin=$build/game/kvaplin
-[ -x "$kvaplin" ] || { echo "FAIL: $kvaplin is not built"; exit 1; }
-[ -x "$build/tools/kvcontent" ] || { echo "FAIL: $build/tools/kvcontent is not built"; exit 1; }
+require_built "$kvaplin" "$build/tools/kvcontent"
 
-scratch=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-  stop_process "$game_pid"
-  stop_process "$xvfb_pid"
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+make_scratch
 failures=0
 check() { # check DESCRIPTION MISMATCH...
   local what=$1 mismatch
@@ -71,7 +62,6 @@ write_plain_picture "$build" ziv.obr 24 7     # life icon: light grey
 start_xvfb "$scratch" 1024x768
 export SDL_AUDIODRIVER=dummy
 start_in_window kvaplin "$scratch/kvaplin.err" "$kvaplin" || exit 1
-game_pid=$started_pid
 keys() { xdotool key --delay 150 "$@"; }
 
 # ---- Menu, then the intro: the title at row 11, column 35 (y 160 to 175 from x 272).
@@ -149,12 +139,12 @@ grab_window "$window" "$scratch/closing_text"
 closing_white=0
 for y in 180 184 188; do closing_white=$((closing_white + $(count_colour_in_row 72 543 "$y" 15))); done
 [ "$closing_white" -gt 0 ] || check "closing text" "no white text in row 12"
-kill -0 "$game_pid" 2>/dev/null || die "kvaplin ended before a key on the closing screen: $(cat "$scratch/kvaplin.err")"
+kill -0 "$program_pid" 2>/dev/null || die "kvaplin ended before a key on the closing screen: $(cat "$scratch/kvaplin.err")"
 if [ ! -f uroven2.ur ] || [ -s uroven2.ur ]; then check "uroven2.ur" "not an empty file: $(ls -l uroven2.ur 2>&1)"; fi
 
 keys space
-wait_for_exit "$game_pid" 5 || die "a key on the closing screen did not end kvaplin"
-game_pid=
+wait_for_exit "$program_pid" 5 || die "a key on the closing screen did not end kvaplin"
+program_pid=
 [ "$exit_status" -eq 0 ] || check "exit status" "$exit_status: $(cat "$scratch/kvaplin.err")"
 if [ ! -f uroven2.ur ] || [ -s uroven2.ur ]; then check "uroven2.ur after the end" "$(ls -l uroven2.ur 2>&1)"; fi
 [ "$failures" -eq 0 ] || exit 1

@@ -12,15 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 require_tools Xvfb xdotool
 
-scratch=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-  stop_process "$game_pid"
-  stop_process "$xvfb_pid"
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+make_scratch
 failures=0
 fail() {
   echo "FAIL: install: $*"
@@ -94,19 +86,19 @@ cmp -s "$prefix/share/kvaplin/content/uroven1.ur" "$home/.local/share/kvaplin/ur
 start_xvfb "$scratch" 800x600
 fresh=$scratch/fresh
 (cd / && XDG_DATA_HOME="$fresh" SDL_AUDIODRIVER=dummy exec "$prefix/bin/kvaplin-play") 2>"$scratch/game.err" &
-game_pid=$!
+program_pid=$!
 window=$(find_window kvaplin) || fail "kvaplin-play opened no window"
 if [ -n "${window:-}" ]; then
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 0.5
   xdotool key --delay 150 Down Down Return
-  if wait_for_exit "$game_pid" 5; then
+  if wait_for_exit "$program_pid" 5; then
     [ "$exit_status" -eq 0 ] || fail "kvaplin-play ended with $exit_status: $(cat "$scratch/game.err")"
   else
     fail "kvaplin-play did not end from its menu"
   fi
 fi
-game_pid=
+program_pid=
 for file in "$fresh"/kvaplin/*.obr; do
   [ -s "$file" ] || fail "$(basename "$file") in the data directory is empty: the game did not run there"
 done

@@ -9,16 +9,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 require_tools Xvfb xdotool import convert
 kvedit=$build_dir/level_editor/kvedit
+require_built "$kvedit"
 
-scratch=$(mktemp -d)
-xvfb_pid=
-editor_pid=
-cleanup() {
-  stop_process "$editor_pid"
-  stop_process "$xvfb_pid"
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+make_scratch
 fail() { echo "kvedit_paint: $*" >&2; exit 1; }
 
 start_xvfb "$scratch" 800x600
@@ -27,7 +20,6 @@ export SDL_AUDIODRIVER=dummy
 mkdir "$scratch/work"
 cd "$scratch/work"
 start_in_window kvedit "$scratch/kvedit.log" "$kvedit" || exit 1
-editor_pid=$started_pid
 
 keys() { xdotool key --delay 80 "$@"; sleep 0.3; }
 text() { xdotool type --delay 80 "$1"; sleep 0.3; }
@@ -54,8 +46,8 @@ check_colour 481 240 15 # the separator line: white
 check_colour 545 40 12  # the swatch in code 12
 
 keys End
-wait_for_exit "$editor_pid" 5 || fail "End did not end kvedit"
-editor_pid=
+wait_for_exit "$program_pid" 5 || fail "End did not end kvedit"
+program_pid=
 [ "$exit_status" -eq 0 ] || fail "kvedit ended with status $exit_status: $(cat "$scratch/kvedit.log")"
 
 [ -f uroven3.ur ] && [ ! -s uroven3.ur ] || fail "uroven3.ur is not the empty file that the load created"

@@ -9,6 +9,30 @@ e2e_top=$(cd "$e2e_dir/../.." && pwd)
 # shellcheck source=probe/xvfb.sh
 source "$e2e_dir/probe/xvfb.sh"
 
+# Exits with "FAIL" unless every one of the programs $1... is built.
+require_built() {
+  local program
+  for program in "$@"; do
+    [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
+  done
+}
+
+# Makes the scratch directory $scratch and, for when the script exits, stops the processes whose
+# ids are in program_pid and xvfb_pid, runs cleanup_more when the script defines it (for what it
+# has to undo besides) and removes the scratch directory.
+make_scratch() {
+  scratch=$(mktemp -d)
+  xvfb_pid=
+  program_pid=
+  trap remove_scratch EXIT
+}
+remove_scratch() {
+  stop_process "$program_pid"
+  stop_process "$xvfb_pid"
+  if declare -F cleanup_more >/dev/null; then cleanup_more; fi
+  rm -rf "$scratch"
+}
+
 # "r,g,b" of palette colour $1 (0 to 15), read from the console's palette.
 palette_rgb() {
   tr -d ' \n' <"$e2e_top/console/palette.h" |
@@ -57,13 +81,13 @@ colour_mismatch() {
 }
 
 # Starts command $3... in the background with its standard error in file $2 and waits for its
-# window titled $1, then gives that window the focus. Sets started_pid and window.
-# shellcheck disable=SC2034  # started_pid and window are read by the scripts that source this file
+# window titled $1, then gives that window the focus. Sets program_pid and window.
+# shellcheck disable=SC2034  # window is read by the scripts that source this file
 start_in_window() {
   local title=$1 log=$2
   shift 2
   "$@" 2>"$log" &
-  started_pid=$!
+  program_pid=$!
   window=$(find_window "$title") || { echo "FAIL: no window titled $title"; return 1; }
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 0.5

@@ -10,16 +10,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 require_tools Xvfb xdotool import convert
 obredit=$build_dir/picture_editor/obredit
+require_built "$obredit"
 
-scratch=$(mktemp -d)
-xvfb_pid=
-editor_pid=
-cleanup() {
-  stop_process "$editor_pid"
-  stop_process "$xvfb_pid"
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+make_scratch
 fail() { echo "obredit_paint: $*" >&2; exit 1; }
 
 start_xvfb "$scratch" 800x600
@@ -32,13 +25,12 @@ text() { xdotool type --delay 80 "$1"; sleep 0.3; }
 
 start_editor() {
   start_in_window obredit "$scratch/obredit.log" "$obredit" || exit 1
-  editor_pid=$started_pid
 }
 
 end_editor() {
   keys End
-  wait_for_exit "$editor_pid" 5 || fail "End did not end obredit"
-  editor_pid=
+  wait_for_exit "$program_pid" 5 || fail "End did not end obredit"
+  program_pid=
   [ "$exit_status" -eq 0 ] || fail "obredit ended with status $exit_status: $(cat "$scratch/obredit.log")"
 }
 

@@ -16,21 +16,11 @@ require_tools Xvfb xdotool import convert script
 kvaplin=$build/game/kvaplin
 kvedit=$build/level_editor/kvedit
 obredit=$build/picture_editor/obredit
-for program in "$kvaplin" "$kvedit" "$obredit"; do
-  [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
-done
+require_built "$kvaplin" "$kvedit" "$obredit"
 # Background jobs keep the default action of SIGINT only with job control on.
 set -m
 
-scratch=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-  stop_process "$program_pid"
-  stop_process "$xvfb_pid"
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+make_scratch
 failures=0
 fail() {
   echo "FAIL: robust_environment: $*"

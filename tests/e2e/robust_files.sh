@@ -16,24 +16,16 @@ kvaplin=$build/game/kvaplin
 kvedit=$build/level_editor/kvedit
 obredit=$build/picture_editor/obredit
 content=$build/content
-for program in "$kvaplin" "$kvedit" "$obredit"; do
-  [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
-done
+require_built "$kvaplin" "$kvedit" "$obredit"
 [ -f "$content/uroven1.ur" ] || { echo "FAIL: the compiled content is not in $content"; exit 1; }
 
-scratch=$(mktemp -d)
-xvfb_pid=
-program_pid=
+make_scratch
 mounts=()
-cleanup() {
-  stop_process "$program_pid"
-  stop_process "$xvfb_pid"
+cleanup_more() {
   local mount_point
   for mount_point in "${mounts[@]}"; do umount "$mount_point" 2>/dev/null || true; done
   chmod -R u+w "$scratch" 2>/dev/null || true
-  rm -rf "$scratch"
 }
-trap cleanup EXIT
 failures=0
 fail() {
   echo "FAIL: robust_files: $*"
