@@ -1,7 +1,5 @@
 #include "tools/level_replay.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -10,6 +8,7 @@
 #include "console/hosts/headless_host.h"
 #include "formats/level_file.h"
 #include "game/game.h"
+#include "tools/scratch_directory.h"
 
 namespace tools {
 
@@ -18,28 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using console::Instant;
-
-// A fresh temporary directory that is the working directory while the object lives.
-class ScratchDirectory {
-public:
-    ScratchDirectory() : previous_(fs::current_path()) {
-        std::string pattern = (fs::temp_directory_path() / "kvcheck-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
-        path_ = pattern;
-        fs::current_path(path_);
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-private:
-    fs::path previous_;
-    fs::path path_;
-};
 
 // Tells the replay about each tick pause of the game: a sleep of exactly the tick pause.
 class ReplayHost : public console::HeadlessHost {
@@ -96,7 +73,7 @@ ReplayResult replay_level(const LevelSource& level, int level_number, const std:
         expected.push_back(state);
     }
 
-    ScratchDirectory scratch;
+    const ScratchDirectory scratch("kvcheck");
     for (int before = 1; before < level_number; ++before) write_level_file(before, stand_in_level());
     formats::EditorLevel replayed;
     replayed.cells = level.cells;
@@ -161,7 +138,7 @@ ReplayResult replay_level(const LevelSource& level, int level_number, const std:
 }
 
 PlaythroughResult play_through(const std::vector<LevelSource>& levels, const std::vector<std::vector<Key>>& keys) {
-    ScratchDirectory scratch;
+    const ScratchDirectory scratch("kvcheck");
     for (std::size_t index = 0; index < levels.size(); ++index) {
         formats::EditorLevel level;
         level.cells = levels[index].cells;

@@ -4,8 +4,6 @@
 //
 //   kvscreenshots CONTENT_DIR OUTPUT_DIR
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -20,6 +18,7 @@
 #include "tools/content_compiler.h"
 #include "tools/level_search.h"
 #include "tools/level_source.h"
+#include "tools/scratch_directory.h"
 
 namespace {
 
@@ -28,29 +27,6 @@ using namespace std::chrono_literals;
 using console::Instant;
 
 struct ShotTaken {};
-
-// The scratch directory holding the compiled content, the working directory while it lives.
-class ContentDirectory {
-public:
-    explicit ContentDirectory(const fs::path& content) : previous_(fs::current_path()) {
-        std::string pattern = (fs::temp_directory_path() / "kvscreenshots-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
-        path_ = pattern;
-        tools::compile_content(content, path_);
-        fs::current_path(path_);
-    }
-    ~ContentDirectory() {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    ContentDirectory(const ContentDirectory&) = delete;
-    ContentDirectory& operator=(const ContentDirectory&) = delete;
-
-private:
-    fs::path previous_;
-    fs::path path_;
-};
 
 // Tells about the game's tick pauses, as well as every sleep.
 class ShotHost : public console::HeadlessHost {
@@ -94,6 +70,16 @@ public:
         const fs::path path = output_ / (name + ".png");
         console::save_png(console.screen(), path);
         std::cout << path.string() << '\n';
+    }
+
+    // Saves the screen as `name` at the first sleep after 3 s once the key script has run out.
+    void shoot_when_idle(ShotHost& host, const console::Console& console, const std::string& name) const {
+        host.on_sleep = [this, &host, &console, name](Instant now) {
+            if (now >= 3s && !host.script_pending()) {
+                save(console, name);
+                throw ShotTaken{};
+            }
+        };
     }
 
     void menu() const {
@@ -169,12 +155,7 @@ public:
         for (int step = 0; step < 17; ++step) host.press_after(30ms, std::string(console::key::right));
         for (int step = 0; step < 22; ++step) host.press_after(30ms, std::string(console::key::down));
         for (int step = 0; step < 6; ++step) host.press_after(30ms, std::string(console::key::tab));
-        host.on_sleep = [&](Instant now) {
-            if (now >= 3s && !host.script_pending()) {
-                save(console, "kvedit");
-                throw ShotTaken{};
-            }
-        };
+        shoot_when_idle(host, console, "kvedit");
         run_until_shot([&] { editor.run(); });
     }
 
@@ -186,12 +167,7 @@ public:
         for (int step = 0; step < 14; ++step) host.press_after(30ms, std::string(console::key::right));
         for (int step = 0; step < 9; ++step) host.press_after(30ms, std::string(console::key::down));
         for (int step = 0; step < 15; ++step) host.press_after(30ms, std::string(console::key::tab));
-        host.on_sleep = [&](Instant now) {
-            if (now >= 3s && !host.script_pending()) {
-                save(console, "obredit");
-                throw ShotTaken{};
-            }
-        };
+        shoot_when_idle(host, console, "obredit");
         run_until_shot([&] { editor.run(); });
     }
 
@@ -211,7 +187,9 @@ int main(int argc, char** argv) {
         const fs::path content = fs::absolute(argv[1]);
         const fs::path output = fs::absolute(argv[2]);
         fs::create_directories(output);
-        const ContentDirectory scratch(content);
+        // The programs run in a scratch directory that holds the compiled content.
+        const tools::ScratchDirectory scratch("kvscreenshots");
+        tools::compile_content(content, scratch.path());
         const Shots shots(content, output);
         shots.menu();
         shots.play(5, 60, false, "play");

@@ -55,6 +55,12 @@ std::optional<Sound> sound_in(const std::vector<std::int16_t>& samples) {
     return sound;
 }
 
+// The three short tones of the medkit, then a pause that outlasts them.
+void play_medkit_tones(Console& console) {
+    for (const int frequency : {1800, 2000, 2200}) console.play_tone(frequency, 1);
+    console.pause(400ms);
+}
+
 class SdlAudio : public testing::Test {
 protected:
     SdlAudio() {
@@ -111,10 +117,7 @@ TEST_F(SdlAudio, ATonePlaysAsASquareWaveOfItsFrequencyAndLength) {
 }
 
 TEST_F(SdlAudio, TheMedkitsThreeTonesFollowEachOtherWithoutAGap) {
-    const std::vector<std::int16_t> samples = record([](Console& console) {
-        for (const int frequency : {1800, 2000, 2200}) console.play_tone(frequency, 1);
-        console.pause(400ms);
-    });
+    const std::vector<std::int16_t> samples = record(play_medkit_tones);
     const std::optional<Sound> sound = sound_in(samples);
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->silent_inside, 0u);
@@ -127,10 +130,7 @@ TEST_F(SdlAudio, TheMedkitsThreeTonesFollowEachOtherWithoutAGap) {
 // fills its buffers early: the tones are stretched to keep up, but no silence comes between them.
 TEST_F(SdlAudio, TheMedkitsTonesStayGaplessOnADeviceThatRunsAhead) {
     setenv("SDL_DISKAUDIODELAY", "11", 1);
-    const std::vector<std::int16_t> samples = record([](Console& console) {
-        for (const int frequency : {1800, 2000, 2200}) console.play_tone(frequency, 1);
-        console.pause(400ms);
-    });
+    const std::vector<std::int16_t> samples = record(play_medkit_tones);
     const std::optional<Sound> sound = sound_in(samples);
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->silent_inside, 0u);
