@@ -8,25 +8,14 @@
 set -euo pipefail
 build=${1:?usage: console_probe.sh BUILD-DIR}
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR
-source "$here/probe/xvfb.sh"
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$here/lib.sh"
 require_tools Xvfb xdotool import
 
 probe=$build/tests/e2e/console_probe
-if [ ! -x "$probe" ]; then
-  echo "FAIL: the probe $probe is not built"
-  exit 1
-fi
+require_built "$probe"
 
-work=$(mktemp -d)
-xvfb_pid=
-probe_pid=
-cleanup() {
-  stop_process "$probe_pid"
-  stop_process "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_scratch
 
 failures=0
 fail() {
@@ -36,24 +25,24 @@ fail() {
 
 # No display: one line on standard error and exit status 1.
 status=0
-env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$probe" keys "$work/no-display" \
-  >"$work/no-display.out" 2>"$work/no-display.err" || status=$?
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$probe" keys "$scratch/no-display" \
+  >"$scratch/no-display.out" 2>"$scratch/no-display.err" || status=$?
 if [ "$status" -ne 1 ]; then
   fail "without a display the probe exited with $status, not 1"
 fi
-if [ "$(wc -l <"$work/no-display.err")" -ne 1 ] || ! grep -q '^console_probe: cannot open a window' "$work/no-display.err"; then
+if [ "$(wc -l <"$scratch/no-display.err")" -ne 1 ] || ! grep -q '^console_probe: cannot open a window' "$scratch/no-display.err"; then
   fail "without a display the message was not one line 'console_probe: cannot open a window...':"
-  cat "$work/no-display.err"
+  cat "$scratch/no-display.err"
 fi
 
-start_xvfb "$work" 1920x1200
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
-"$probe" keys "$work/report" 2>"$work/probe.err" &
-probe_pid=$!
+start_xvfb "$scratch" 1920x1200
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/audio.raw"
+"$probe" keys "$scratch/report" 2>"$scratch/probe.err" &
+program_pid=$!
 
-if ! wait_for_line "$work/report" ready 20 "$probe_pid"; then
+if ! wait_for_line "$scratch/report" ready 20 "$program_pid"; then
   echo "FAIL: the probe did not get ready"
-  cat "$work/probe.err"
+  cat "$scratch/probe.err"
   exit 1
 fi
 window=$(find_window console_probe) || { echo "FAIL: no window titled console_probe"; exit 1; }
@@ -63,13 +52,13 @@ geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
 
 # A fresh grab of the window as a binary PPM; pixel x y prints the colour of (x, y) as "r,g,b".
 grab() {
-  import -window "$window" -depth 8 ppm:"$work/shot.ppm"
-  { read -r _magic; read -r shot_width shot_height; read -r _maximum; } <"$work/shot.ppm"
-  shot_header=$(head -n 3 "$work/shot.ppm" | wc -c)
+  import -window "$window" -depth 8 ppm:"$scratch/shot.ppm"
+  { read -r _magic; read -r shot_width shot_height; read -r _maximum; } <"$scratch/shot.ppm"
+  shot_header=$(head -n 3 "$scratch/shot.ppm" | wc -c)
 }
 pixel() {
   [ "$1" -lt "$shot_width" ] && [ "$2" -lt "$shot_height" ] || return 0
-  od -An -tu1 -j $((shot_header + ($2 * shot_width + $1) * 3)) -N 3 "$work/shot.ppm" |
+  od -An -tu1 -j $((shot_header + ($2 * shot_width + $1) * 3)) -N 3 "$scratch/shot.ppm" |
     awk '{ print $1 "," $2 "," $3 }'
 }
 # Checks a list of "x y r,g,b" against the window, grabbing again for up to 5 seconds while they
@@ -120,7 +109,7 @@ xdotool mousemove --window "$window" 20 20
 
 # Shift alone ends the probe's wait_or_key(0) and leaves no key text behind.
 xdotool key Shift_L
-wait_for_line "$work/report" waited 10 "$probe_pid" || fail "Shift alone did not end the wait"
+wait_for_line "$scratch/report" waited 10 "$program_pid" || fail "Shift alone did not end the wait"
 
 typed=(a shift+b 7 space
   Up Down Left Right Home End Prior Next Insert Delete
@@ -139,25 +128,18 @@ sleep 1.2
 xdotool keyup Right
 xdotool key Escape
 
-# Waits up to 10 seconds for the probe to end and sets probe_status.
+# Waits up to 10 seconds for the probe to end and sets exit_status.
 await_probe_end() {
-  probe_status=
-  for _ in $(seq 100); do
-    kill -0 "$probe_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$probe_pid" 2>/dev/null && return 1
-  probe_status=0
-  wait "$probe_pid" || probe_status=$?
-  probe_pid=
+  wait_for_exit "$program_pid" 10 || return 1
+  program_pid=
 }
 if ! await_probe_end; then
   fail "the probe did not end on Esc"
-elif [ "$probe_status" -ne 0 ]; then
-  fail "the probe ended on Esc with status $probe_status, not 0"
+elif [ "$exit_status" -ne 0 ]; then
+  fail "the probe ended on Esc with status $exit_status, not 0"
 fi
 
-mapfile -t reported < <(sed '1,/^waited$/d' "$work/report")
+mapfile -t reported < <(sed '1,/^waited$/d' "$scratch/report")
 count=${#expected[@]}
 if [ "${reported[*]:0:$count}" != "${expected[*]}" ]; then
   fail "key texts differ"
@@ -183,20 +165,20 @@ else
 fi
 
 # Ctrl+Break ends the program through "*Break*" and the end prompt, whose key it takes: status 1.
-"$probe" keys "$work/break-report" 2>"$work/break.err" &
-probe_pid=$!
-if wait_for_line "$work/break-report" ready 20 "$probe_pid"; then
+"$probe" keys "$scratch/break-report" 2>"$scratch/break.err" &
+program_pid=$!
+if wait_for_line "$scratch/break-report" ready 20 "$program_pid"; then
   window=$(find_window console_probe) || true
   if [ -n "$window" ]; then xdotool windowfocus --sync "$window" 2>/dev/null || true; fi
   xdotool key Shift_L
-  wait_for_line "$work/break-report" waited 10 "$probe_pid" || true
+  wait_for_line "$scratch/break-report" waited 10 "$program_pid" || true
   xdotool key ctrl+Pause
   sleep 1
   xdotool key space
   if ! await_probe_end; then
     fail "the probe did not end after Ctrl+Break and a key"
-  elif [ "$probe_status" -ne 1 ]; then
-    fail "the probe ended after Ctrl+Break with status $probe_status, not 1"
+  elif [ "$exit_status" -ne 1 ]; then
+    fail "the probe ended after Ctrl+Break with status $exit_status, not 1"
   fi
 else
   fail "the probe did not get ready for the break key"
