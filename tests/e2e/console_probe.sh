@@ -52,7 +52,7 @@ geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
 
 # A fresh grab of the window as a binary PPM; pixel x y prints the colour of (x, y) as "r,g,b".
 grab() {
-  import -window "$window" -depth 8 ppm:"$scratch/shot.ppm"
+  grab_image -window "$window" -depth 8 ppm:"$scratch/shot.ppm"
   { read -r _magic; read -r shot_width shot_height; read -r _maximum; } <"$scratch/shot.ppm"
   shot_header=$(head -n 3 "$scratch/shot.ppm" | wc -c)
 }

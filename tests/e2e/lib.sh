@@ -40,11 +40,21 @@ palette_rgb() {
     sed -n "$(($1 + 1)){s/[{}]//g;p}"
 }
 
+# ImageMagick's import with the given arguments. A grab that hangs on the X server is given up
+# after 10 s and tried again, twice at the most.
+grab_image() {
+  local attempt
+  for attempt in 1 2 3; do
+    timeout 10 import "$@" && return 0
+  done
+  return 1
+}
+
 # Grabs window $1 into $2.png (and $2.txt, one pixel a line) and works out where the 640 x 480
 # screen lies in it: a whole-number scale, centred. Sets grab_txt, scale, left and top.
 grab_window() {
   local window=$1 base=$2 width height
-  import -window "$window" -depth 8 "$base.png" || return 1
+  grab_image -window "$window" -depth 8 "$base.png" || return 1
   read -r width height < <(identify -format '%w %h\n' "$base.png")
   scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
   if [ "$scale" -lt 1 ]; then
@@ -144,6 +154,6 @@ write_plain_picture() {
 # "r,g,b" of screen pixel ($2, $3) of window $1, grabbed alone: quicker than a whole grab, for
 # polling. Uses the scale and place of the screen found by the last grab_window.
 window_pixel_rgb() {
-  import -window "$1" -crop "1x1+$((left + $2 * scale))+$((top + $3 * scale))" -depth 8 txt:- 2>/dev/null |
+  grab_image -window "$1" -crop "1x1+$((left + $2 * scale))+$((top + $3 * scale))" -depth 8 txt:- 2>/dev/null |
     sed -n 's/^0,0: (\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p'
 }
