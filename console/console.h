@@ -31,6 +31,7 @@ inline constexpr std::size_t key_buffer_capacity = 16;
 enum class LineEnd : bool { no = false, yes = true };
 
 class TonePlayer;
+class LineEditor;
 
 class Console {
 public:
@@ -89,6 +90,7 @@ public:
 
 private:
     friend class TonePlayer;
+    friend class LineEditor;
 
     // Collects the host's events into the key buffer and shows a changed screen. Every operation
     // that polls or waits calls it; it raises BreakKey or ProgramEnd when the user asked for that.
@@ -103,6 +105,8 @@ private:
         screen_[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)] = colour;
     }
     void draw_character(unsigned char byte);
+    // Draws the byte's glyph opaque into the text cell at `row`, `column`; the cursor stays.
+    void draw_glyph(int row, int column, unsigned char byte);
     void line_end();
     void scroll_text_area();
     void clear_text_rows(int first_row, int last_row);

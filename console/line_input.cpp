@@ -10,7 +10,6 @@
 
 #include "console/console.h"
 #include "console/errors.h"
-#include "console/font/font.h"
 
 namespace console {
 
@@ -131,6 +130,8 @@ bool ends_insert_mode(Action action) {
     default: return false;
     }
 }
+
+}  // namespace
 
 // One line being edited on the screen. `shown_` is what the echo cells hold, so that an edit
 // redraws only the cells that changed.
@@ -253,8 +254,7 @@ private:
         return true;
     }
 
-    // The console's beep, through the bell code of its text output.
-    void beep() { console_.print_text("\a", LineEnd::no); }
+    void beep() { console_.beep(); }
 
     // Redraws the echo cells whose character changed, and blanks those the line no longer covers.
     void show_changes() {
@@ -268,21 +268,11 @@ private:
         shown_ = line_;
     }
 
-    // Draws the glyph opaque, as the text output does, but leaves the text cursor alone: the echo
-    // never moves the cursor or scrolls the text area.
+    // The echo leaves the text cursor alone: it never moves the cursor or scrolls the text area.
     void draw_character(std::size_t index, char character) {
         int row = 0;
         int column = 0;
-        if (!cell_of(index, row, column)) return;
-        const Glyph& glyph = font_glyphs()[static_cast<unsigned char>(character)];
-        const int left = (column - 1) * cell_width;
-        const int top = (row - 1) * cell_height;
-        for (int y = 0; y < cell_height; ++y) {
-            const unsigned bits = glyph[static_cast<std::size_t>(y)];
-            for (int x = 0; x < cell_width; ++x) {
-                console_.set_pixel(left + x, top + y, (bits & (0x80u >> x)) != 0 ? foreground_colour : 0);
-            }
-        }
+        if (cell_of(index, row, column)) console_.draw_glyph(row, column, static_cast<unsigned char>(character));
     }
 
     // The text cell of the line's `index`th character; false when it lies below the last row.
@@ -346,8 +336,6 @@ private:
     bool insert_mode_ = false;
     bool mark_shown_ = false;
 };
-
-}  // namespace
 
 std::string Console::line_input(std::string_view prompt, int target_length) {
     print_text(prompt, LineEnd::no);

@@ -78,18 +78,22 @@ void Console::print_number(double number, LineEnd line_end) { print_text(format_
 
 // Draws the byte's glyph in the cell at the cursor and advances it, to the next row after column 80.
 void Console::draw_character(unsigned char byte) {
+    draw_glyph(cursor_row_, cursor_column_, byte);
+    if (++cursor_column_ > text_columns) line_end();
+}
+
+void Console::draw_glyph(int row, int column, unsigned char byte) {
     const Glyph& glyph = font_glyphs()[byte];
-    const int left = (cursor_column_ - 1) * cell_width;
-    const int top = (cursor_row_ - 1) * cell_height;
-    for (int row = 0; row < cell_height; ++row) {
-        std::uint8_t* pixels = pixel_row(screen_, top + row) + left;
-        const unsigned bits = glyph[static_cast<std::size_t>(row)];
-        for (int column = 0; column < cell_width; ++column) {
-            pixels[column] = (bits & (0x80u >> column)) != 0 ? foreground_colour : 0;
+    const int left = (column - 1) * cell_width;
+    const int top = (row - 1) * cell_height;
+    for (int y = 0; y < cell_height; ++y) {
+        std::uint8_t* pixels = pixel_row(screen_, top + y) + left;
+        const unsigned bits = glyph[static_cast<std::size_t>(y)];
+        for (int x = 0; x < cell_width; ++x) {
+            pixels[x] = (bits & (0x80u >> x)) != 0 ? foreground_colour : 0;
         }
     }
     screen_changed_ = true;
-    if (++cursor_column_ > text_columns) line_end();
 }
 
 void Console::line_end() {
