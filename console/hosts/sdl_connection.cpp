@@ -4,6 +4,9 @@
 // (None, Bool, Status) that would clash with ordinary names.
 #include <SDL_syswm.h>
 #include <poll.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/XKBlib.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -22,6 +25,23 @@ int window_system_connection(SDL_Window* window) {
     (void)window;
 #endif
     return -1;
+}
+
+std::optional<KeyRepeat> keyboard_repeat(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    unsigned delay_ms = 0;
+    unsigned interval_ms = 0;
+    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
+        XkbGetAutoRepeatRate(info.info.x11.display, XkbUseCoreKbd, &delay_ms, &interval_ms) && delay_ms > 0 &&
+        interval_ms > 0) {
+        return KeyRepeat{std::chrono::milliseconds(delay_ms), std::chrono::milliseconds(interval_ms)};
+    }
+#else
+    (void)window;
+#endif
+    return std::nullopt;
 }
 
 bool wait_until_readable(int fd, std::chrono::milliseconds timeout) {

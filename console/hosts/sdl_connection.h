@@ -6,12 +6,18 @@
 #include <SDL_video.h>
 
 #include <chrono>
+#include <optional>
+
+#include "console/gamepad_keyboard.h"
 
 namespace console::sdl {
 
 // The file descriptor of the window's connection to the window system (X11), which becomes
 // readable when an event for the program arrives; -1 when there is none to wait on.
 int window_system_connection(SDL_Window* window);
+
+// The keyboard's repeat delay and rate as the window system has them set, when it tells.
+std::optional<KeyRepeat> keyboard_repeat(SDL_Window* window);
 
 // Waits until `fd` is readable or `timeout` has passed. True when something arrived, or when a
 // signal broke the wait; false when the time ran out quietly.

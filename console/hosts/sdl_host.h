@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "console/gamepad.h"
 #include "console/host.h"
 
 namespace console {
@@ -20,8 +21,10 @@ public:
 class SdlHost : public Host {
 public:
     // Opens the window, titled `title`, at the largest whole-number scale that fits the desktop.
-    // Raises NoDisplay when there is no display, std::runtime_error when the window cannot be made.
-    explicit SdlHost(std::string_view title);
+    // Game controllers act as a second keyboard, their buttons giving the keys `gamepad_buttons`
+    // name. Raises NoDisplay when there is no display, std::runtime_error when the window cannot
+    // be made.
+    explicit SdlHost(std::string_view title, GamepadKeys gamepad_buttons = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;

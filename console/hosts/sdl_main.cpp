@@ -8,9 +8,10 @@
 
 namespace console {
 
-int run_in_window(std::string_view program_name, std::function<void(Console&)> program) {
+int run_in_window(std::string_view program_name, std::function<void(Console&)> program,
+                  GamepadKeys gamepad_buttons) {
     try {
-        SdlHost host(program_name);
+        SdlHost host(program_name, gamepad_buttons);
         Console console(host, program_name);
         return console.run([&] { program(console); });
     } catch (const std::exception& error) {
