@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ struct ButtonCase {
     SDL_GameControllerButton button;
     std::string text;
 };
+
+void PrintTo(const ButtonCase& param, std::ostream* out) {
+    *out << param.program << ": " << SDL_GameControllerGetStringForButton(param.button);
+}
 
 class ProgramButtons : public testing::TestWithParam<ButtonCase> {};
 
