@@ -1,10 +1,16 @@
 // Feeds arbitrary bytes to the recording reader. A refusal must be a RecordingError; a recording
 // that is accepted must come out of the writer again as a recording with the same header, ending
-// and inputs.
+// and inputs. Each input is read twice: as it is, and with the checksum of its end line made to
+// fit, so that the fuzzer also reaches recordings that the reader accepts.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <string>
 
 #include "console/recording_file.h"
 #include "fuzz/fuzz_input_file.h"
@@ -26,15 +32,25 @@ std::vector<console::RecordedInput> inputs_of(const console::Recording& recordin
     return inputs;
 }
 
-}  // namespace
+// The text with the checksum of its last "end HOW" line replaced by the right one.
+std::string resealed(std::string_view text) {
+    const std::size_t end = text.rfind("\nend ");
+    if (end == std::string_view::npos) return std::string(text);
+    const std::string_view body = text.substr(0, end + 1);
+    std::string_view how = text.substr(end + 5);
+    how = how.substr(0, how.find_first_of(" \n"));
+    const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08lx", static_cast<unsigned long>(crc));
+    return std::string(body) + "end " + std::string(how) + " " + hex + "\n";
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+void check(std::string_view text) {
     console::Recording recording;
     try {
         recording = console::parse_recording(text);
     } catch (const console::RecordingError&) {
-        return 0;
+        return;
     }
     const std::vector<console::RecordedInput> inputs = inputs_of(recording);
     console::RecordingWriter writer(recording.header);
@@ -48,5 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!(again.header == recording.header) || again.end != recording.end) fuzz::fail("header or ending changed");
     if (inputs.size() < inputs_checked && inputs_of(again) != inputs) fuzz::fail("inputs changed on the way back");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    check(text);
+    check(resealed(text));
     return 0;
 }
