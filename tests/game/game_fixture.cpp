@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tests/support/pinned_font.h"
+
 namespace game_test {
 
 namespace {
@@ -152,7 +154,9 @@ int GameSession::pixel(int x, int y) const {
 namespace game_test {
 
 bool shows_text(const console::Frame& screen, int row, int column, std::string_view text) {
-    // The reference: the same text printed by a console of its own on a black screen.
+    // The reference: the same text printed by a console of its own on a black screen, whose font
+    // is first held against the pinned glyphs of the font files.
+    test_support::require_pinned_font();
     console::HeadlessHost scratch_host;
     console::Console scratch(scratch_host, "scratch");
     scratch.set_graphics_mode();
