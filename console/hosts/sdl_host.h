@@ -9,6 +9,7 @@
 
 #include "console/gamepad.h"
 #include "console/host.h"
+#include "console/window_settings.h"
 
 namespace console {
 
@@ -20,11 +21,11 @@ public:
 
 class SdlHost : public Host {
 public:
-    // Opens the window, titled `title`, at the largest whole-number scale that fits the desktop.
-    // Game controllers act as a second keyboard, their buttons giving the keys `gamepad_buttons`
-    // name. Raises NoDisplay when there is no display, std::runtime_error when the window cannot
-    // be made.
-    explicit SdlHost(std::string_view title, GamepadKeys gamepad_buttons = {});
+    // Opens the window, titled `title`, as `settings` ask: by default at the largest whole-number
+    // scale that fits the desktop. Game controllers act as a second keyboard, their buttons giving
+    // the keys `gamepad_buttons` name. Raises NoDisplay when there is no display,
+    // std::runtime_error when the window cannot be made.
+    explicit SdlHost(std::string_view title, const WindowSettings& settings = {}, GamepadKeys gamepad_buttons = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/hosts/sdl_gamepad.h"
 #include "console/hosts/sdl_host.h"
-#include "editor_common/gamepad_buttons.h"
-#include "game/gamepad_buttons.h"
+#include "startup/programs.h"
 
 namespace console::sdl {
 namespace {
@@ -75,59 +75,66 @@ std::vector<std::string> texts(const std::vector<KeyPress>& presses) {
     return result;
 }
 
-// What each button gives in a program: its key text, or "" for nothing.
+// What a button gives in the programs named: its key text, or "" for nothing.
 struct ButtonCase {
-    const char* program;
-    GamepadKeys table;
+    std::string_view programs;
     SDL_GameControllerButton button;
     std::string text;
 };
 
 void PrintTo(const ButtonCase& param, std::ostream* out) {
-    *out << param.program << ": " << SDL_GameControllerGetStringForButton(param.button);
+    *out << param.programs << ": " << SDL_GameControllerGetStringForButton(param.button);
 }
 
 class ProgramButtons : public testing::TestWithParam<ButtonCase> {};
 
 TEST_P(ProgramButtons, GiveTheProgramsKeyText) {
     const ButtonCase& param = GetParam();
-    Gamepads gamepads(param.table, repeat);
-    VirtualController controller;
-    ASSERT_TRUE(controller.plugged_in()) << SDL_GetError();
-    deliver(gamepads, 0ms);
-    ASSERT_TRUE(gamepads.any_connected());
-    controller.set_button(param.button, true);
-    deliver(gamepads, 10ms);
-    controller.set_button(param.button, false);
-    deliver(gamepads, 20ms);
-    const std::vector<std::string> expected = param.text.empty() ? std::vector<std::string>{}
-                                                                 : std::vector<std::string>{param.text};
-    // Taken long after: buttons do not repeat.
-    EXPECT_EQ(texts(gamepads.take_ready(5s)), expected);
+    for (const startup::Program* program :
+         {&startup::kvaplin_program(), &startup::kvedit_program(), &startup::obredit_program()}) {
+        if (param.programs.find(program->name) == std::string_view::npos) continue;
+        SCOPED_TRACE(program->name);
+        Gamepads gamepads(program->gamepad_buttons, repeat);
+        VirtualController controller;
+        ASSERT_TRUE(controller.plugged_in()) << SDL_GetError();
+        deliver(gamepads, 0ms);
+        ASSERT_TRUE(gamepads.any_connected());
+        controller.set_button(param.button, true);
+        deliver(gamepads, 10ms);
+        controller.set_button(param.button, false);
+        deliver(gamepads, 20ms);
+        const std::vector<std::string> expected =
+            param.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{param.text};
+        // Taken long after: buttons do not repeat.
+        EXPECT_EQ(texts(gamepads.take_ready(5s)), expected);
+    }
 }
+
+constexpr std::string_view game = "kvaplin";
+constexpr std::string_view editors = "kvedit obredit";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ProgramButtons,
-    testing::Values(ButtonCase{"game", game::gamepad_buttons, SDL_CONTROLLER_BUTTON_A, "\r"},
-                    ButtonCase{"game", game::gamepad_buttons, SDL_CONTROLLER_BUTTON_B, "\x1b"},
-                    ButtonCase{"game", game::gamepad_buttons, SDL_CONTROLLER_BUTTON_START, "\x1b"},
-                    ButtonCase{"game", game::gamepad_buttons, SDL_CONTROLLER_BUTTON_BACK, "\t"},
-                    ButtonCase{"game", game::gamepad_buttons, SDL_CONTROLLER_BUTTON_Y, "r"},
-                    ButtonCase{"game", game::gamepad_buttons, SDL_CONTROLLER_BUTTON_X, ""},
-                    ButtonCase{"game", game::gamepad_buttons, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, ""},
-                    ButtonCase{"game", game::gamepad_buttons, SDL_CONTROLLER_BUTTON_GUIDE, ""},
-                    ButtonCase{"game", game::gamepad_buttons, SDL_CONTROLLER_BUTTON_DPAD_UP, "\0H"s},
-                    ButtonCase{"editors", editor_common::gamepad_buttons, SDL_CONTROLLER_BUTTON_A, "\r"},
-                    ButtonCase{"editors", editor_common::gamepad_buttons, SDL_CONTROLLER_BUTTON_B, "\0S"s},
-                    ButtonCase{"editors", editor_common::gamepad_buttons, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "\b"},
-                    ButtonCase{"editors", editor_common::gamepad_buttons, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "\t"},
-                    ButtonCase{"editors", editor_common::gamepad_buttons, SDL_CONTROLLER_BUTTON_START, ""},
-                    ButtonCase{"editors", editor_common::gamepad_buttons, SDL_CONTROLLER_BUTTON_Y, ""},
-                    ButtonCase{"editors", editor_common::gamepad_buttons, SDL_CONTROLLER_BUTTON_DPAD_DOWN, "\0P"s},
-                    ButtonCase{"editors", editor_common::gamepad_buttons, SDL_CONTROLLER_BUTTON_DPAD_LEFT, "\0K"s},
-                    ButtonCase{"editors", editor_common::gamepad_buttons, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "\0M"s}),
+    testing::Values(ButtonCase{game, SDL_CONTROLLER_BUTTON_A, "\r"},
+                    ButtonCase{game, SDL_CONTROLLER_BUTTON_B, "\x1b"},
+                    ButtonCase{game, SDL_CONTROLLER_BUTTON_START, "\x1b"},
+                    ButtonCase{game, SDL_CONTROLLER_BUTTON_BACK, "\t"},
+                    ButtonCase{game, SDL_CONTROLLER_BUTTON_Y, "r"},
+                    ButtonCase{game, SDL_CONTROLLER_BUTTON_X, ""},
+                    ButtonCase{game, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, ""},
+                    ButtonCase{game, SDL_CONTROLLER_BUTTON_GUIDE, ""},
+                    ButtonCase{game, SDL_CONTROLLER_BUTTON_DPAD_UP, "\0H"s},
+                    ButtonCase{editors, SDL_CONTROLLER_BUTTON_A, "\r"},
+                    ButtonCase{editors, SDL_CONTROLLER_BUTTON_B, "\0S"s},
+                    ButtonCase{editors, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "\b"},
+                    ButtonCase{editors, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "\t"},
+                    ButtonCase{editors, SDL_CONTROLLER_BUTTON_START, ""},
+                    ButtonCase{editors, SDL_CONTROLLER_BUTTON_Y, ""},
+                    ButtonCase{editors, SDL_CONTROLLER_BUTTON_DPAD_DOWN, "\0P"s},
+                    ButtonCase{editors, SDL_CONTROLLER_BUTTON_DPAD_LEFT, "\0K"s},
+                    ButtonCase{editors, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "\0M"s}),
     [](const testing::TestParamInfo<ButtonCase>& info) {
-        return std::string(info.param.program) + "_" +
+        return std::string(info.param.programs.substr(0, info.param.programs.find(' '))) + "_" +
                SDL_GameControllerGetStringForButton(info.param.button) + std::to_string(info.index);
     });
 
@@ -163,7 +170,7 @@ TEST(Gamepads, DpadAndStickRepeatOnTheClockGiven) {
 }
 
 TEST(Gamepads, ControllersPluggedInAndOutWhileRunning) {
-    Gamepads gamepads(game::gamepad_buttons, repeat);
+    Gamepads gamepads(startup::kvaplin_program().gamepad_buttons, repeat);
     deliver(gamepads, 0ms);
     EXPECT_FALSE(gamepads.any_connected());
     {
@@ -200,7 +207,7 @@ TEST(Gamepads, AControllerPluggedInBeforeTheStartIsTakenUp) {
     {
         VirtualController controller;
         ASSERT_TRUE(controller.plugged_in()) << SDL_GetError();
-        Gamepads gamepads(game::gamepad_buttons, repeat);
+        Gamepads gamepads(startup::kvaplin_program().gamepad_buttons, repeat);
         deliver(gamepads, 0ms);
         EXPECT_TRUE(gamepads.any_connected());
         controller.set_button(SDL_CONTROLLER_BUTTON_START, true);
@@ -217,7 +224,7 @@ TEST(SdlHostGamepad, PressesReachTheProgramAndHeldDirectionsWakeItsWaits) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // The dummy window never has the keyboard focus, without which SDL holds controller events back.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-    SdlHost host("gamepad test", editor_common::gamepad_buttons);
+    SdlHost host("gamepad test", {}, startup::kvedit_program().gamepad_buttons);
     VirtualController controller;
     ASSERT_TRUE(controller.plugged_in()) << SDL_GetError();
 

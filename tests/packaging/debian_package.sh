@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as `cpack -G DEB` makes it from a build: its name and control fields, the
 # shared libraries it depends on, the same tree as `cmake --install` (programs stripped), the
-# copyright file, programs and launchers that run from the unpacked tree, and no lintian errors.
+# copyright file, programs and launchers that run from the unpacked tree (--version, and the
+# launcher's seeding), and no lintian errors.
 # Usage: debian_package.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
@@ -68,6 +69,14 @@ for program in "${programs[@]}"; do
   [ -x "$root/usr/bin/$program-play" ] || fail "usr/bin/$program-play is missing"
   # Every shared library it needs is on this system.
   ldd "$binary" | grep -q 'not found' && fail "usr/bin/$program needs a missing library: $(ldd "$binary" | grep 'not found')"
+  # --version answers without a display, from the program and through its launcher.
+  for command in "$program" "$program-play"; do
+    status=0
+    output=$(env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$scratch/version-data" \
+      "$root/usr/bin/$command" --version 2>"$scratch/version.err") || status=$?
+    [ "$status" -eq 0 ] && [ "$output" = "$program $version" ] && continue
+    fail "usr/bin/$command --version gave status $status and '$output' (expected '$program $version'): $(cat "$scratch/version.err")"
+  done
 done
 
 # ---- The launchers of the unpacked tree find its content: without a display the program ends
