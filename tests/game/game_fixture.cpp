@@ -96,7 +96,7 @@ void TickHost::sleep_until(Instant deadline) {
     HeadlessHost::sleep_until(deadline);
 }
 
-GameSession::GameSession() {
+GameSession::GameSession(game::Settings settings) : game(console, settings) {
     host.set_idle_limit(std::chrono::seconds(60));
     host.set_tick_observer([this](int tick, Instant now) { on_tick(tick, now); });
 }
