@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/host.h"
+#include "console/hosts/sdl_renderer_choice.h"
 
 namespace console {
 
@@ -19,9 +20,12 @@ public:
 
 class SdlHost : public Host {
 public:
-    // Opens the window, titled `title`, at the largest whole-number scale that fits the desktop.
-    // Raises NoDisplay when there is no display, std::runtime_error when the window cannot be made.
-    explicit SdlHost(std::string_view title);
+    // Opens the window, titled `title`, at the largest whole-number scale that fits the desktop,
+    // showing its frames the way `renderer` asks; left automatic, as KVAPLIN_RENDERER (software
+    // or gpu) asks, else through the GPU only where a hardware graphics driver serves the display.
+    // Raises NoDisplay when there is no display, std::runtime_error when the window cannot be made
+    // or KVAPLIN_RENDERER names no renderer.
+    explicit SdlHost(std::string_view title, sdl::Renderer renderer = sdl::Renderer::automatic);
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
