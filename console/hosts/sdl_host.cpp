@@ -14,6 +14,7 @@
 #include "console/hosts/sdl_audio.h"
 #include "console/hosts/sdl_connection.h"
 #include "console/hosts/sdl_keys.h"
+#include "console/hosts/sdl_renderer_choice.h"
 #include "console/hosts/sdl_screen.h"
 
 namespace console {
@@ -88,8 +89,8 @@ struct WindowDeleter {
 };
 
 // The renderer asked for: by the program, else by the environment (KVAPLIN_RENDERER).
-sdl::Renderer requested_renderer(sdl::Renderer asked) {
-    if (asked != sdl::Renderer::automatic) return asked;
+RendererChoice requested_renderer(RendererChoice asked) {
+    if (asked != RendererChoice::automatic) return asked;
     const char* named = SDL_getenv("KVAPLIN_RENDERER");
     try {
         return sdl::renderer_named(named == nullptr ? "" : named);
@@ -100,7 +101,7 @@ sdl::Renderer requested_renderer(sdl::Renderer asked) {
 
 // The GPU renderer where the display has a hardware driver (or it is asked for and can be
 // made), the window's surface everywhere else.
-std::unique_ptr<sdl::Screen> make_screen(SDL_Window* window, sdl::Renderer requested) {
+std::unique_ptr<sdl::Screen> make_screen(SDL_Window* window, RendererChoice requested) {
     const sdl::DisplayFacts facts{SDL_GetCurrentVideoDriver(), sdl::x11_direct_rendering(window),
                                   sdl::has_hardware_render_node()};
     if (sdl::use_gpu(requested, facts)) {
@@ -112,7 +113,7 @@ std::unique_ptr<sdl::Screen> make_screen(SDL_Window* window, sdl::Renderer reque
 }  // namespace
 
 struct SdlHost::State {
-    State(std::string_view title, sdl::Renderer renderer);
+    State(std::string_view title, const WindowSettings& settings);
 
     Instant now() const { return Clock::now() - start; }
     void pump_events();
@@ -148,16 +149,18 @@ struct SdlHost::State {
     Instant refresh_interval = default_refresh_interval;
 };
 
-SdlHost::State::State(std::string_view title, sdl::Renderer renderer) : video(title) {
-    const sdl::Renderer requested = requested_renderer(renderer);
-    int scale = 1;
+SdlHost::State::State(std::string_view title, const WindowSettings& settings) : video(title) {
+    const RendererChoice requested = requested_renderer(settings.renderer);
+    int scale = settings.scale;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = window_scale(usable.w, usable.h);
+    if (scale <= 0) scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? window_scale(usable.w, usable.h) : 1;
+    Uint32 window_flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen) window_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window.reset(SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  screen_width * scale, screen_height * scale,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                  screen_width * scale, screen_height * scale, window_flags));
     if (!window) throw NoDisplay(sdl_error("cannot open a window"));
     SDL_SetWindowMinimumSize(window.get(), screen_width / 4, screen_height / 4);
+    if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
     screen = make_screen(window.get(), requested);
 
@@ -296,8 +299,8 @@ void SdlHost::State::close_window() {
     connection = -1;
 }
 
-SdlHost::SdlHost(std::string_view title, sdl::Renderer renderer)
-    : state_(std::make_unique<State>(title, renderer)) {}
+SdlHost::SdlHost(std::string_view title, const WindowSettings& settings)
+    : state_(std::make_unique<State>(title, settings)) {}
 
 SdlHost::~SdlHost() = default;
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/host.h"
-#include "console/hosts/sdl_renderer_choice.h"
+#include "console/window_settings.h"
 
 namespace console {
 
@@ -20,12 +20,12 @@ public:
 
 class SdlHost : public Host {
 public:
-    // Opens the window, titled `title`, at the largest whole-number scale that fits the desktop,
-    // showing its frames the way `renderer` asks; left automatic, as KVAPLIN_RENDERER (software
-    // or gpu) asks, else through the GPU only where a hardware graphics driver serves the display.
-    // Raises NoDisplay when there is no display, std::runtime_error when the window cannot be made
-    // or KVAPLIN_RENDERER names no renderer.
-    explicit SdlHost(std::string_view title, sdl::Renderer renderer = sdl::Renderer::automatic);
+    // Opens the window, titled `title`, as `settings` ask: by default at the largest whole-number
+    // scale that fits the desktop, showing its frames through the GPU only where a hardware
+    // graphics driver serves the display. A renderer left automatic in `settings` may be chosen by
+    // KVAPLIN_RENDERER (software or gpu). Raises NoDisplay when there is no display,
+    // std::runtime_error when the window cannot be made or KVAPLIN_RENDERER names no renderer.
+    explicit SdlHost(std::string_view title, const WindowSettings& settings = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;

@@ -18,18 +18,18 @@ constexpr std::array<std::string_view, 14> virtual_drivers{
 
 }  // namespace
 
-Renderer renderer_named(std::string_view name) {
-    if (name.empty()) return Renderer::automatic;
-    if (name == "software") return Renderer::software;
-    if (name == "gpu") return Renderer::gpu;
+RendererChoice renderer_named(std::string_view name) {
+    if (name.empty()) return RendererChoice::automatic;
+    if (name == "software") return RendererChoice::software;
+    if (name == "gpu") return RendererChoice::gpu;
     throw std::invalid_argument("unknown renderer \"" + std::string(name) + "\": use software or gpu");
 }
 
-bool use_gpu(Renderer requested, const DisplayFacts& facts) {
+bool use_gpu(RendererChoice requested, const DisplayFacts& facts) {
     switch (requested) {
-    case Renderer::software: return false;
-    case Renderer::gpu: return true;
-    case Renderer::automatic: break;
+    case RendererChoice::software: return false;
+    case RendererChoice::gpu: return true;
+    case RendererChoice::automatic: break;
     }
     if (!facts.hardware_render_node) return false;
     if (facts.video_driver == "x11") return facts.x11_direct_rendering;

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string_view>
 
+#include "console/window_settings.h"
+
 namespace console::sdl {
 
-enum class Renderer { automatic, software, gpu };
-
 // "software" or "gpu"; an empty name is automatic. Raises std::invalid_argument for any other.
-Renderer renderer_named(std::string_view name);
+RendererChoice renderer_named(std::string_view name);
 
 struct DisplayFacts {
     std::string_view video_driver;  // SDL's: "x11", "wayland", "kmsdrm", ...
@@ -24,7 +24,7 @@ struct DisplayFacts {
     bool hardware_render_node = false;
 };
 
-bool use_gpu(Renderer requested, const DisplayFacts& facts);
+bool use_gpu(RendererChoice requested, const DisplayFacts& facts);
 
 // Whether `drm_class` (the kernel's list of DRM devices) holds a render node (renderD*) whose
 // device is driven by a hardware graphics driver, not by one that emulates or only passes through

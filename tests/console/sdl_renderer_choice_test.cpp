@@ -11,30 +11,30 @@ namespace console::sdl {
 namespace {
 
 TEST(RendererChoice, NamedRenderers) {
-    EXPECT_EQ(renderer_named(""), Renderer::automatic);
-    EXPECT_EQ(renderer_named("software"), Renderer::software);
-    EXPECT_EQ(renderer_named("gpu"), Renderer::gpu);
+    EXPECT_EQ(renderer_named(""), RendererChoice::automatic);
+    EXPECT_EQ(renderer_named("software"), RendererChoice::software);
+    EXPECT_EQ(renderer_named("gpu"), RendererChoice::gpu);
     for (const char* wrong : {"GPU", "soft", "opengl", " gpu"}) EXPECT_THROW(renderer_named(wrong), std::invalid_argument) << wrong;
 }
 
 TEST(RendererChoice, TheGpuOnlyWhereAHardwareDriverServesTheDisplay) {
     const struct {
-        Renderer requested;
+        RendererChoice requested;
         DisplayFacts facts;
         bool gpu;
     } cases[] = {
         // A local X server with direct rendering on a real GPU.
-        {Renderer::automatic, {"x11", true, true}, true},
+        {RendererChoice::automatic, {"x11", true, true}, true},
         // Xvfb or a remote X display: no direct rendering for this client.
-        {Renderer::automatic, {"x11", false, true}, false},
+        {RendererChoice::automatic, {"x11", false, true}, false},
         // A virtual machine: only a virtual graphics driver.
-        {Renderer::automatic, {"x11", true, false}, false},
-        {Renderer::automatic, {"wayland", false, true}, true},
-        {Renderer::automatic, {"wayland", false, false}, false},
-        {Renderer::automatic, {"kmsdrm", false, true}, true},
-        {Renderer::automatic, {"offscreen", false, true}, false},
-        {Renderer::software, {"x11", true, true}, false},
-        {Renderer::gpu, {"x11", false, false}, true},
+        {RendererChoice::automatic, {"x11", true, false}, false},
+        {RendererChoice::automatic, {"wayland", false, true}, true},
+        {RendererChoice::automatic, {"wayland", false, false}, false},
+        {RendererChoice::automatic, {"kmsdrm", false, true}, true},
+        {RendererChoice::automatic, {"offscreen", false, true}, false},
+        {RendererChoice::software, {"x11", true, true}, false},
+        {RendererChoice::gpu, {"x11", false, false}, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(use_gpu(c.requested, c.facts), c.gpu)
