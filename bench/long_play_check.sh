@@ -2,7 +2,7 @@
 # Fails when the game's resident memory grows by more than 1 MB between the first minute and the
 # end of the long play benchmark (100,000 ticks on the headless host). $1 is the benchmark program.
 set -euo pipefail
-bench=${1:?usage: long_play_check.sh CONSOLE-BENCH}
+bench=${1:?usage: long_play_check.sh LONG-PLAY-BENCH}
 limit_kb=1024
 report=$("$bench" --benchmark_filter='^long_play_resident_memory' --benchmark_format=json)
 growth=$(sed -n 's/^ *"growth_kB": *\([-0-9.e+]*\),*$/\1/p' <<<"$report")
