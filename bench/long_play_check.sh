@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when the game's resident memory grows by more than 1 MB between the first minute and the
-# end of the long play benchmark (100,000 ticks on the headless host). $1 is the benchmark program.
+# end of the long play benchmark (100,000 ticks on the headless host), or when the game ends
+# early. $1 is the long play benchmark program.
 set -euo pipefail
 bench=${1:?usage: long_play_check.sh LONG-PLAY-BENCH}
 limit_kb=1024
