@@ -19,6 +19,11 @@ int window_system_connection(SDL_Window* window);
 // The keyboard's repeat delay and rate as the window system has them set, when it tells.
 std::optional<KeyRepeat> keyboard_repeat(SDL_Window* window);
 
+// Whether the window's X server runs on this machine (its connection is a local socket) and offers
+// its clients direct rendering (the DRI3 or DRI2 extension): a virtual X server (Xvfb) and a
+// remote display do not. False for any other window system.
+bool x11_direct_rendering(SDL_Window* window);
+
 // Waits until `fd` is readable or `timeout` has passed. True when something arrived, or when a
 // signal broke the wait; false when the time ran out quietly.
 bool wait_until_readable(int fd, std::chrono::milliseconds timeout);
