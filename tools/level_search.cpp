@@ -10,6 +10,7 @@ namespace tools {
 namespace {
 
 constexpr std::array<Key, 4> all_keys{Key::none, Key::left, Key::right, Key::up};
+constexpr std::array<Key, 4> keys_then_waiting{Key::left, Key::right, Key::up, Key::none};
 
 // Index of a (position, jump counter) pair in the breadth-first table.
 constexpr int row_offset = 8;  // rows from -8 up to 50
@@ -115,8 +116,8 @@ private:
             }
             const int depth = nodes[next].depth + 1;
             if (model_.bonus_level() && ticks_before + depth > options_.bonus_tick_limit) continue;
-            for (const Key key : all_keys) {
-                if (key != Key::none && nodes[next].state.key_flushed) break;
+            for (const Key key : options_.keys_before_waiting ? keys_then_waiting : all_keys) {
+                if (key != Key::none && nodes[next].state.key_flushed) continue;
                 PlayState state = nodes[next].state;
                 ++ticks_;
                 const TickEnd end = model_.tick(state, key);

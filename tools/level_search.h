@@ -26,6 +26,10 @@ struct SearchOptions {
     // A branch whose energy falls below this floor is given up, as if the life were lost: the
     // search for the win that keeps the most energy raises the floor until no win is left.
     int energy_floor = 1;
+    // Whether a leg tries the keys before no key: of two equally long ways the one that acts
+    // earlier is kept, as a sure player would play it, rather than the one that waits to the
+    // last tick that still works.
+    bool keys_before_waiting = false;
 };
 
 struct SearchResult {

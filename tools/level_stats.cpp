@@ -42,34 +42,39 @@ struct StateKeyHash {
 
 StateKey key_of(const PlayState& state) { return {state.taken, place_of(state)}; }
 
-// Runs the search for the best win: the highest energy floor under which a win is still found.
-std::optional<std::vector<Key>> best_win(const PlayModel& model) {
+// The wins that keep the most energy at their lowest point: the highest energy floor under
+// which the search still wins, found by halving, then the search's win under that floor with
+// each order of trying the keys (waiting first, and keys first).
+std::vector<std::vector<Key>> best_wins(const PlayModel& model) {
     const PlayState start = model.start_state();
     SearchOptions options;
     SearchResult first = search_from(model, start, 0, options);
-    if (!first.won) return std::nullopt;
-    std::vector<Key> best = first.keys;
-    // The floor of the first win is a lower bound; a win above floor F has energy F or more.
+    if (!first.won) return {};
     std::vector<PlayState> ticks;
     PlayState state = start;
-    for (const Key key : best) {
+    for (const Key key : first.keys) {
         model.tick(state, key);
         ticks.push_back(state);
     }
     int low = tally_path(ticks).least_energy;  // won with this floor
     int high = full_energy + 1;                // not won with this floor
+    std::vector<Key> at_low = std::move(first.keys);
     while (high - low > 1) {
         const int middle = (low + high) / 2;
         options.energy_floor = middle;
         SearchResult result = search_from(model, start, 0, options);
         if (result.won) {
             low = middle;
-            best = std::move(result.keys);
+            at_low = std::move(result.keys);
         } else {
             high = middle;
         }
     }
-    return best;
+    std::vector<std::vector<Key>> wins{std::move(at_low)};
+    options.energy_floor = low;
+    options.keys_before_waiting = true;
+    if (SearchResult other = search_from(model, start, 0, options); other.won) wins.push_back(std::move(other.keys));
+    return wins;
 }
 
 // Tells whether the win is still possible from a state off the best win: first by a short way
@@ -182,6 +187,53 @@ Key walking_key(const std::vector<Key>& keys, std::size_t tick) {
     return Key::none;
 }
 
+// Measures one win of the level.
+LevelStats measure_win(const PlayModel& model, const std::vector<Key>& keys) {
+    LevelStats stats;
+    stats.won = true;
+    stats.keys = keys;
+    stats.length = static_cast<int>(keys.size());
+
+    std::vector<PlayState> before;  // the state before each tick
+    std::vector<PlayState> after;
+    PlayState state = model.start_state();
+    for (const Key key : keys) {
+        before.push_back(state);
+        model.tick(state, key);
+        after.push_back(state);
+    }
+    stats.tally = tally_path(after);
+
+    const SearchOptions options;
+    WinOracle oracle(model, before, after, options);
+    const auto keeps_win = [&](std::size_t tick, Key key) {
+        if (key == keys[tick]) return true;
+        PlayState next = before[tick];
+        const TickEnd end = model.tick(next, key);
+        if (end == TickEnd::won) return true;
+        if (end == TickEnd::lost) return false;
+        return oracle.possible(next, static_cast<int>(tick) + 1);
+    };
+    for (std::size_t tick = 0; tick < before.size(); ++tick) {
+        if (before[tick].key_flushed) continue;  // the tick can read no key: no choice
+        int winning_choices = 0;
+        for (const Key key : all_keys) winning_choices += keeps_win(tick, key) ? 1 : 0;
+        if (winning_choices == 1) {
+            ++stats.tight_ticks;
+            stats.tight_places.push_back({before[tick].x, before[tick].y});
+        }
+
+        const bool jump_starts = keys[tick] == Key::up &&
+                                 game::tile::carries_jump(model.tile(before[tick].x, before[tick].y + 1, before[tick].taken));
+        if (jump_starts && !keeps_win(tick, walking_key(keys, tick))) {
+            ++stats.careless_lives;
+            stats.careless_places.push_back({before[tick].x, before[tick].y});
+        }
+    }
+    stats.undecided = oracle.undecided();
+    return stats;
+}
+
 }  // namespace
 
 PathTally tally_path(const std::vector<PlayState>& ticks) {
@@ -205,52 +257,13 @@ double LevelStats::figure() const {
 
 LevelStats measure_level(const LevelCells& cells, int level_number) {
     const PlayModel model(cells, level_number);
-    LevelStats stats;
-    if (!model.has_start()) return stats;
-    const std::optional<std::vector<Key>> keys = best_win(model);
-    if (!keys) return stats;
-    stats.won = true;
-    stats.keys = *keys;
-    stats.length = static_cast<int>(keys->size());
-
-    std::vector<PlayState> before;  // the state before each tick
-    std::vector<PlayState> after;
-    PlayState state = model.start_state();
-    for (const Key key : *keys) {
-        before.push_back(state);
-        model.tick(state, key);
-        after.push_back(state);
+    if (!model.has_start()) return {};
+    LevelStats best;
+    for (const std::vector<Key>& keys : best_wins(model)) {
+        LevelStats stats = measure_win(model, keys);
+        if (!best.won || stats.tight_ticks < best.tight_ticks) best = std::move(stats);
     }
-    stats.tally = tally_path(after);
-
-    const SearchOptions options;
-    WinOracle oracle(model, before, after, options);
-    const auto keeps_win = [&](std::size_t tick, Key key) {
-        if (key == (*keys)[tick]) return true;
-        PlayState next = before[tick];
-        const TickEnd end = model.tick(next, key);
-        if (end == TickEnd::won) return true;
-        if (end == TickEnd::lost) return false;
-        return oracle.possible(next, static_cast<int>(tick) + 1);
-    };
-    for (std::size_t tick = 0; tick < before.size(); ++tick) {
-        if (before[tick].key_flushed) continue;  // the tick can read no key: no choice
-        int winning_choices = 0;
-        for (const Key key : all_keys) winning_choices += keeps_win(tick, key) ? 1 : 0;
-        if (winning_choices == 1) {
-            ++stats.tight_ticks;
-            stats.tight_places.push_back({before[tick].x, before[tick].y});
-        }
-
-        const bool jump_starts = (*keys)[tick] == Key::up &&
-                                 game::tile::carries_jump(model.tile(before[tick].x, before[tick].y + 1, before[tick].taken));
-        if (jump_starts && !keeps_win(tick, walking_key(*keys, tick))) {
-            ++stats.careless_lives;
-            stats.careless_places.push_back({before[tick].x, before[tick].y});
-        }
-    }
-    stats.undecided = oracle.undecided();
-    return stats;
+    return best;
 }
 
 }  // namespace tools
