@@ -135,7 +135,9 @@ ReplayResult replay_level(const LevelSource& level, int level_number, const std:
     }
 
     result.won = game.level_number() > level_number && game.lives() == lives_at_start;
-    if (result.won) {
+    if (result.won && !result.followed) {
+        result.report += "; the game still reached level " + std::to_string(game.level_number());
+    } else if (result.won) {
         result.report = "the game reached level " + std::to_string(game.level_number()) + " after " +
                         std::to_string(result.ticks_played) + " ticks";
     } else if (result.report.empty()) {
