@@ -33,12 +33,24 @@ struct HostEvents {
     bool close_requested = false;  // the user closed the window
 };
 
-// Played by the host's audio output; implemented by the console's tone queue.
+// A stretch of the sound that a tone source schedules: one frequency from the instant asked about
+// up to `until`.
+struct ToneSpan {
+    int frequency = 0;    // hertz; 0 for silence
+    Instant until{};      // the first instant past the stretch
+    bool idle = false;    // nothing sounds or is scheduled from the instant asked about on
+};
+
+// Played by the host's audio output; implemented by the console's tone queue. Safe to call from
+// any thread.
 class ToneSource {
 public:
     virtual ~ToneSource() = default;
-    // The frequency in hertz that sounds at `when`, 0 for silence. Safe to call from any thread.
+    // The frequency in hertz that sounds at `when`, 0 for silence.
     virtual int frequency_at(Instant when) = 0;
+    // What sounds from `from` on, up to `to` at most (`until` is then at most `to`). The audio
+    // output plays exactly that stretch, so the source takes it as heard up to `until`.
+    virtual ToneSpan span(Instant from, Instant to) = 0;
 };
 
 class Host {

@@ -85,6 +85,7 @@ ReplayResult replay_level(const LevelSource& level, int level_number, const std:
     game::Game game(console);
     ReplayResult result;
     bool diverged = false;
+    std::string last_place = "the start";
     const int lives_at_start = game::spare_lives_at_start;
     const int tick_limit =
         static_cast<int>(keys.size()) + (wait_out_bonus ? (game::bonus_seconds + 5) * 1000 / 60 : 2);
@@ -93,11 +94,14 @@ ReplayResult replay_level(const LevelSource& level, int level_number, const std:
         if (game.level_number() > level_number) throw ReplayOver{};
         if (game.level_number() != level_number) return;
         if (game.lives() < lives_at_start) {
-            result.report = "the figure lost a life at tick " + std::to_string(result.ticks_played) + ", at " +
-                            where(game.figure_x(), game.figure_y(), game.jump_counter());
+            // The game has put the figure back on the start cell by now: report where it was last.
+            result.report = "the figure lost a life after tick " + std::to_string(result.ticks_played) +
+                            ", last at " + last_place;
             throw ReplayOver{};
         }
         const int tick = ++result.ticks_played;
+        last_place = where(game.figure_x(), game.figure_y(), game.jump_counter()) + ", energy " +
+                     std::to_string(game.energy());
         if (tick <= static_cast<int>(expected.size())) {
             PlayState seen;
             seen.x = game.figure_x();
