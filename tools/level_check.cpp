@@ -2,6 +2,7 @@
 
 #include "formats/level_file.h"
 #include "tools/content_compiler.h"
+#include "tools/level_faults.h"
 #include "tools/level_replay.h"
 #include "tools/level_search.h"
 #include "tools/source_error.h"
@@ -13,6 +14,10 @@ namespace fs = std::filesystem;
 LevelCheck check_level(const LevelSource& level, int level_number, bool replay) {
     LevelCheck check;
     const std::string name = "level " + std::to_string(level_number) + " \"" + level.title + "\": ";
+    if (const std::optional<std::string> missing = missing_cells(level, level_number)) {
+        check.report = name + *missing;
+        return check;
+    }
     const SearchResult search = search_level(level.cells, level_number);
     const bool bonus = formats::is_bonus_level(level_number);
     if (!search.won && !bonus) {
@@ -36,6 +41,7 @@ LevelCheck check_level(const LevelSource& level, int level_number, bool replay) 
 
 LevelCheck check_level_file(const fs::path& path, bool replay) {
     const int level_number = level_number_of(path);
+    if (const std::optional<std::string> missing = missing_level(path)) return LevelCheck{false, *missing};
     LevelSource level;
     if (path.extension() == ".ur") {
         level = parse_level(decompile_level(path));
