@@ -6,6 +6,8 @@
 #   P/share/icons/hicolor/48x48/apps/<program>.png
 #   P/share/doc/kvaplin/copyright            who holds the rights to what, and the licences
 #   P/share/doc/kvaplin/changelog.gz         the changes of each version, as Debian's tools read them
+#   P/share/man/man1/<program>.1.gz          each program's manual page, made from its --help (with
+#                                            help2man, when it is there), and its launcher's
 # The programs read and write their files in the working directory; a launcher starts its program
 # in $XDG_DATA_HOME/kvaplin (~/.local/share/kvaplin), seeded with the bundled content that is not
 # there yet.
@@ -79,3 +81,35 @@ foreach(program kvaplin kvedit obredit)
     file(WRITE \"\${destination}/${program}.desktop\" \"\${entry}\")
   ")
 endforeach()
+
+# The manual pages: each program's --help and --version as a page, with what the launchers do and
+# which files the programs use; a launcher's page is a link to its program's. The date is the
+# changelog's, so that the same sources give the same pages.
+find_program(HELP2MAN_PROGRAM help2man)
+if(HELP2MAN_PROGRAM)
+  set(manual_dir ${packaging_output_dir}/man)
+  set(manual_date 1798070400)  # 24 December 2026
+  set(kvaplin_manual_name "the platform game KVAPLIN")
+  set(kvedit_manual_name "the level editor of KVAPLIN")
+  set(obredit_manual_name "the picture editor of KVAPLIN")
+  set(manual_files)
+  foreach(program kvaplin kvedit obredit)
+    set(page ${manual_dir}/${program}.1)
+    add_custom_command(
+      OUTPUT ${page}.gz ${manual_dir}/${program}-play.1.gz
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${manual_dir}
+      COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${manual_date}
+              ${HELP2MAN_PROGRAM} --no-info --name=${${program}_manual_name}
+              --include=${packaging_source_dir}/manual.h2m --output=${page} $<TARGET_FILE:${program}>
+      COMMAND ${GZIP_PROGRAM} -9nf ${page}
+      COMMAND ${CMAKE_COMMAND} -E create_symlink ${program}.1.gz ${manual_dir}/${program}-play.1.gz
+      DEPENDS ${program} ${packaging_source_dir}/manual.h2m
+      COMMENT "Writing the manual page of ${program}"
+      VERBATIM)
+    list(APPEND manual_files ${page}.gz ${manual_dir}/${program}-play.1.gz)
+  endforeach()
+  add_custom_target(manuals ALL DEPENDS ${manual_files})
+  install(FILES ${manual_files} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  message(STATUS "help2man not found: no manual pages")
+endif()

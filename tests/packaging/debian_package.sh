@@ -67,6 +67,10 @@ for program in "${programs[@]}"; do
   [ -x "$binary" ] || { fail "usr/bin/$program is missing"; continue; }
   readelf -S "$binary" | grep -q '\.debug_info' && fail "usr/bin/$program is not stripped"
   [ -x "$root/usr/bin/$program-play" ] || fail "usr/bin/$program-play is missing"
+  for page in "$program" "$program-play"; do
+    zcat "$root/usr/share/man/man1/$page.1.gz" 2>/dev/null | grep -q '^\.SH OPTIONS' ||
+      fail "no manual page usr/share/man/man1/$page.1.gz with the options"
+  done
   # Every shared library it needs is on this system.
   ldd "$binary" | grep -q 'not found' && fail "usr/bin/$program needs a missing library: $(ldd "$binary" | grep 'not found')"
   # --version answers without a display, from the program and through its launcher.
