@@ -143,7 +143,7 @@ TEST(LevelStats, MeasureTheBestWinOfSmallLevels) {
     struct Case {
         const char* what;
         std::vector<std::string> rows;
-        int least_energy, tight_ticks, jumps, throws, length;
+        int least_energy, tight_ticks, jumps, throws, length, careless_lives;
     };
     const std::vector<Case> cases{
         // Ten fire cells under a low roof: each is stood on for the tick of the step and the
@@ -153,7 +153,7 @@ TEST(LevelStats, MeasureTheBestWinOfSmallLevels) {
           "#S..........D#",
           "##FFFFFFFFFF##",
           "##############"},
-         80, 0, 0, 0, 22},
+         80, 0, 0, 0, 22, 0},
         // A fall down a shaft past a pocket one cell high: the tick at the pocket's row must read
         // Right and the tick before it no key (a key there would have its flush swallow Right).
         // Seven ticks of hovering, three of falling, Right, a keyless tick, Right onto the door.
@@ -169,7 +169,7 @@ TEST(LevelStats, MeasureTheBestWinOfSmallLevels) {
           "#.###",
           "#.###",
           "#####"},
-         100, 2, 0, 0, 13},
+         100, 2, 0, 0, 13, 0},
         // The trampoline throws the figure up the open column to row 1, where it hovers long
         // enough to walk over the wall to the door: first step in tick 6, the fourth in tick 12.
         {"trampoline",
@@ -181,7 +181,7 @@ TEST(LevelStats, MeasureTheBestWinOfSmallLevels) {
           "#S....#",
           "#T#####",
           "#######"},
-         100, 0, 0, 1, 12},
+         100, 0, 0, 1, 12, 0},
         {"jump onto a ledge",
          {"##########",
           "#........#",
@@ -190,7 +190,24 @@ TEST(LevelStats, MeasureTheBestWinOfSmallLevels) {
           "#........#",
           "#S.......#",
           "##########"},
-         100, 0, 1, 0, -1},
+         100, 0, 1, 0, -1, 0},
+        // A low roof leaves one cell to jump from, right before a pit too deep to leave: walked
+        // on instead, that jump drops the figure into the pit. (Up under the roof starts the
+        // counter without a rise, and the figure hovers on over five cells at most, one short.)
+        {"jump over a pit",
+         {"#############",
+          "####........#",
+          "####........#",
+          "####........#",
+          "#S.........D#",
+          "#####....####",
+          "#####....####",
+          "#####....####",
+          "#####....####",
+          "#####....####",
+          "#####....####",
+          "#############"},
+         100, 0, 1, 0, -1, 1},
     };
     for (const Case& test : cases) {
         const tools::LevelStatsCheck check = tools::check_level_stats(drawn(test.rows), 3);
@@ -203,6 +220,6 @@ TEST(LevelStats, MeasureTheBestWinOfSmallLevels) {
         if (test.length >= 0) {
             EXPECT_EQ(stats.length, test.length) << test.what;
         }
-        EXPECT_EQ(stats.careless_lives, 0) << test.what;
+        EXPECT_EQ(stats.careless_lives, test.careless_lives) << test.what;
     }
 }
