@@ -39,8 +39,9 @@ TEST(LevelCheck, WinsAJumpOntoALedgeAndTheReplayAgrees) {
     EXPECT_TRUE(check.passed) << check.report;
 }
 
-TEST(LevelCheck, ALedgeFourCellsUpCannotBeWonAndTheReportSaysWhere) {
-    const auto level = drawn({
+// The coin and the door on a ledge four cells above the floor, one more than a jump rises.
+tools::LevelSource ledge_four_cells_up() {
+    return drawn({
         "##########",
         "#......oD#",
         "#.....####",
@@ -50,6 +51,10 @@ TEST(LevelCheck, ALedgeFourCellsUpCannotBeWonAndTheReportSaysWhere) {
         "#S.......#",
         "##########",
     });
+}
+
+TEST(LevelCheck, ALedgeFourCellsUpCannotBeWonAndTheReportSaysWhere) {
+    const auto level = ledge_four_cells_up();
     const tools::LevelCheck check = tools::check_level(level, 3);
     EXPECT_FALSE(check.passed);
     EXPECT_NE(check.report.find("level 3"), std::string::npos) << check.report;
@@ -222,4 +227,11 @@ TEST(LevelStats, MeasureTheBestWinOfSmallLevels) {
         }
         EXPECT_EQ(stats.careless_lives, test.careless_lives) << test.what;
     }
+}
+
+TEST(LevelStats, ALevelWithoutAWinIsNotMeasuredAndTheReportSaysWhy) {
+    const auto level = ledge_four_cells_up();
+    const tools::LevelStatsCheck check = tools::check_level_stats(level, 3);
+    EXPECT_FALSE(check.passed);
+    EXPECT_NE(check.report.find("0 of 1 coins"), std::string::npos) << check.report;
 }
