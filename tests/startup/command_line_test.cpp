@@ -199,6 +199,18 @@ INSTANTIATE_TEST_SUITE_P(Table, AnsweredCommandLine,
                                            Answered{obredit_program(), {"picture.obr", "--version"}, Action::show_version}),
                          row_name<Answered>);
 
+// Whether `text` holds a line "  LEFT", one or more blanks, "RIGHT".
+bool has_table_row(const std::string& text, const std::string& left, const std::string& right) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string start = "  " + left + " ";
+        if (!line.starts_with(start)) continue;
+        const std::size_t rest = line.find_first_not_of(' ', start.size());
+        if (rest != std::string::npos && line.substr(rest) == right) return true;
+    }
+    return false;
+}
+
 // The game controller's rows of --help: a button, then the key it gives.
 TEST(CommandLine, HelpShowsTheKeysOfTheControllersButtons) {
     struct Case {
@@ -219,8 +231,7 @@ TEST(CommandLine, HelpShowsTheKeysOfTheControllersButtons) {
         const std::size_t section = help.find("\nGame controller");
         ASSERT_NE(section, std::string::npos) << help;
         for (const auto& [button, key] : c.rows) {
-            const std::regex row("\n  " + std::regex_replace(button, std::regex(R"([()])"), R"(\$&)") + " +" + key + "\n");
-            EXPECT_TRUE(std::regex_search(help.substr(section), row)) << button << " -> " << key << " in\n" << help;
+            EXPECT_TRUE(has_table_row(help.substr(section), button, key)) << button << " -> " << key << " in\n" << help;
         }
     }
 }
