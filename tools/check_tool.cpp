@@ -8,16 +8,19 @@
 
 #include "tools/content_compiler.h"
 #include "tools/level_check.h"
+#include "tools/recording_commands.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> files(argv + 1, argv + argc);
+    if (const std::optional<int> status = tools::run_recording_command(files)) return *status;
     bool replay = true;
     if (!files.empty() && files.front() == "--no-replay") {
         replay = false;
         files.erase(files.begin());
     }
     if (files.empty()) {
-        std::cerr << "usage: kvcheck [--no-replay] LEVEL...   (NN.txt sources or uroven<N>.ur files)\n";
+        std::cerr << "usage: kvcheck [--no-replay] LEVEL...   (NN.txt sources or uroven<N>.ur files)\n"
+                  << tools::recording_commands_usage;
         return 2;
     }
     int failures = 0;
