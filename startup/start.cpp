@@ -21,7 +21,7 @@ int run_with_options(const Program& program, Options options, const ProgramBody&
     auto prepared = RunRecording::prepare(program, options, std::cerr);
     if (const int* status = std::get_if<int>(&prepared)) return *status;
     RunRecording& recording = *std::get<std::unique_ptr<RunRecording>>(prepared);
-    const int status = console::run_in_window(program.name, options.window, [&](console::Console& console) {
+    const int status = console::run_in_window(program.name, options.window, program.gamepad_buttons, [&](console::Console& console) {
         recording.attach(console);
         body(console, options);
     });

@@ -21,7 +21,7 @@ namespace {
 constexpr int highest_level = 99;
 
 int usage() {
-    std::cerr << "usage:\n" << recording_commands_usage;
+    std::cerr << "Usage:\n" << recording_commands_usage;
     return 2;
 }
 
