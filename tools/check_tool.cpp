@@ -14,6 +14,7 @@
 #include "tools/content_compiler.h"
 #include "tools/level_check.h"
 #include "tools/level_faults.h"
+#include "tools/recording_commands.h"
 #include "tools/stats_table.h"
 
 namespace {
@@ -51,6 +52,7 @@ void print_help(std::ostream& out) {
     for (const Option& option : options) row(option.name, option.help);
     row("--help", "show this help and end");
     row("--version", "show the version and end");
+    out << "\nRecordings:\n" << tools::recording_commands_usage;
 }
 
 // Fills `settings`. Returns the exit status when the program ends here: 0 after --help or
@@ -135,8 +137,10 @@ int print_stats(const Settings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const std::optional<int> status = tools::run_recording_command(arguments)) return *status;
     Settings settings;
-    if (const std::optional<int> status = read_arguments(std::vector<std::string>(argv + 1, argv + argc), settings)) {
+    if (const std::optional<int> status = read_arguments(arguments, settings)) {
         return *status;
     }
     return settings.stats ? print_stats(settings) : check_levels(settings);
