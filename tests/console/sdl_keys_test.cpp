@@ -1,5 +1,5 @@
 // The pure parts of the window host: key events to key presses, typed text to code page 437,
-// the window's scale and letterbox, and the square wave.
+// and the square wave.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 
 #include "console/hosts/sdl_audio.h"
 #include "console/hosts/sdl_keys.h"
-#include "console/hosts/sdl_layout.h"
 #include "console/hosts/sdl_text.h"
 #include "console/keys.h"
 
@@ -240,37 +239,6 @@ TEST(Utf8ToCp437, MapsWhatCodePage437Holds) {
         {"\xff" "a" "\x80" "b", "ab"},             // stray bytes
     };
     for (const auto& c : cases) EXPECT_EQ(utf8_to_cp437(c.utf8), c.cp437) << c.utf8;
-}
-
-TEST(WindowScale, LargestWholeScaleThatFits) {
-    const struct {
-        int width, height, scale;
-    } cases[] = {
-        {640, 480, 1}, {1024, 768, 1}, {1279, 1000, 1}, {1280, 960, 2}, {1920, 1040, 2},
-        {2560, 1400, 2}, {3840, 2100, 4}, {800, 400, 1}, {320, 240, 1}, {0, 0, 1},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(window_scale(c.width, c.height), c.scale) << c.width << " x " << c.height;
-    }
-}
-
-TEST(Letterbox, WholeScaleCentredOrShrunkToFit) {
-    const struct {
-        int width, height;
-        PictureRect picture;
-    } cases[] = {
-        {640, 480, {0, 0, 640, 480}},
-        {1280, 960, {0, 0, 1280, 960}},
-        {1920, 1080, {320, 60, 1280, 960}},
-        {1000, 1000, {180, 260, 640, 480}},
-        {2000, 700, {680, 110, 640, 480}},
-        {320, 480, {0, 120, 320, 240}},
-        {640, 240, {160, 0, 320, 240}},
-        {0, 480, {0, 0, 0, 0}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(letterbox(c.width, c.height), c.picture) << c.width << " x " << c.height;
-    }
 }
 
 // The lengths of the runs of equal samples.
