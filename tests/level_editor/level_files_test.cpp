@@ -232,9 +232,9 @@ TEST_F(LevelEditorSession, FileErrorEndsWithTheReport) {
     const std::string report = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     // A directory is no file: the program's name, the message, the module name padded to eight
-    // characters and the failing statement's location.
-    EXPECT_TRUE(std::regex_match(
-        report, std::regex("kvedit: Path/File access error in module KVEDIT   at address [0-9A-F]{4}:[0-9A-F]{4}\n")))
+    // characters, the failing statement's location and the file it was opening.
+    EXPECT_TRUE(std::regex_match(report, std::regex("kvedit: Path/File access error in module KVEDIT   at address "
+                                                    "[0-9A-F]{4}:[0-9A-F]{4} \\(opening uroven5\\.ur\\)\n")))
         << report;
 }
 
