@@ -119,7 +119,7 @@ struct SdlHost::State {
     std::unique_ptr<SDL_Texture, TextureDeleter> texture;
     std::unique_ptr<sdl::AudioOutput> audio;
 
-    sdl::KeyAssembler keys;
+    KeyAssembler keys;
     bool close_requested = false;
     bool restored = false;
     // The window system's connection, when the host can wait on it directly (-1 otherwise).
@@ -235,7 +235,7 @@ void SdlHost::State::handle(const SDL_Event& event) {
         }
         break;
     case SDL_KEYDOWN:
-        if (keys.key_down(event.key.keysym, now()) == sdl::KeyDownMeaning::Kind::toggle_fullscreen &&
+        if (keys.key_down(sdl::describe_key(event.key.keysym), now()) == KeyDownMeaning::Kind::toggle_fullscreen &&
             event.key.repeat == 0) {
             toggle_fullscreen();
         }
