@@ -1,5 +1,6 @@
 #include "console/frame_conversion.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -19,6 +20,14 @@ constexpr std::array<std::uint32_t, 16> argb_palette = [] {
     return colours;
 }();
 
+constexpr std::array<std::array<std::uint8_t, 4>, 16> rgba_palette = [] {
+    std::array<std::array<std::uint8_t, 4>, 16> colours{};
+    for (std::size_t index = 0; index < colours.size(); ++index) {
+        colours[index] = {palette[index].red, palette[index].green, palette[index].blue, 0xFF};
+    }
+    return colours;
+}();
+
 }  // namespace
 
 void frame_to_argb(const Frame& frame, std::span<std::uint32_t> pixels) {
@@ -26,6 +35,13 @@ void frame_to_argb(const Frame& frame, std::span<std::uint32_t> pixels) {
     for (std::size_t index = 0; index < frame.size(); ++index) {
         // Colour numbers are 0..15; the mask keeps a stray value inside the table.
         pixels[index] = argb_palette[frame[index] & 0x0Fu];
+    }
+}
+
+void frame_to_rgba(const Frame& frame, std::span<std::uint8_t> bytes) {
+    if (bytes.size() < 4 * frame.size()) throw std::invalid_argument("frame_to_rgba: too few bytes for the frame");
+    for (std::size_t index = 0; index < frame.size(); ++index) {
+        std::copy_n(rgba_palette[frame[index] & 0x0Fu].begin(), 4, bytes.begin() + static_cast<std::ptrdiff_t>(4 * index));
     }
 }
 

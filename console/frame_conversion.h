@@ -12,4 +12,9 @@ namespace console {
 // hold at least screen_width * screen_height values; raises std::invalid_argument otherwise.
 void frame_to_argb(const Frame& frame, std::span<std::uint32_t> pixels);
 
+// Each pixel as the four bytes red, green, blue and alpha (0xFF), as a browser's canvas holds
+// them. `bytes` must hold at least 4 * screen_width * screen_height values; raises
+// std::invalid_argument otherwise.
+void frame_to_rgba(const Frame& frame, std::span<std::uint8_t> bytes);
+
 }  // namespace console

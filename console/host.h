@@ -33,12 +33,24 @@ struct HostEvents {
     bool close_requested = false;  // the user closed the window
 };
 
+// One tone by the schedule: `frequency` hertz from `start` to `end`.
+struct ScheduledTone {
+    Instant start{};
+    Instant end{};
+    int frequency = 0;
+    bool operator==(const ScheduledTone&) const = default;
+};
+
 // Played by the host's audio output; implemented by the console's tone queue.
 class ToneSource {
 public:
     virtual ~ToneSource() = default;
     // The frequency in hertz that sounds at `when`, 0 for silence. Safe to call from any thread.
     virtual int frequency_at(Instant when) = 0;
+    // The tones that sound at `from` or later by the schedule as it stands, in order, silences
+    // left out: for an output that schedules tones ahead rather than asking moment by moment. A
+    // later call may give a tone an earlier end (the queue was emptied) or add tones behind.
+    virtual std::vector<ScheduledTone> tones_from(Instant from) = 0;
 };
 
 class Host {

@@ -13,6 +13,7 @@ namespace {
 class Silence final : public ToneSource {
 public:
     int frequency_at(Instant) override { return 0; }
+    std::vector<ScheduledTone> tones_from(Instant) override { return {}; }
 };
 
 ToneSource& silence() {

@@ -83,6 +83,8 @@ public:
     // What sounds at `when` by the schedule: the entries that have ended lately, the playing one
     // and those queued behind it. Reads only; the queue moves on the program's clock alone.
     int frequency_at(Instant when) override;
+    // The same schedule as whole tones: rests and silent tones left out. Reads only.
+    std::vector<ScheduledTone> tones_from(Instant from) override;
 
     // Record every entry as it is played, for tests and replays. Off until asked for.
     void keep_log();

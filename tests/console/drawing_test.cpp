@@ -286,10 +286,33 @@ TEST(FrameConversion, EveryColourNumberBecomesItsPaletteColour) {
     EXPECT_EQ(pixels[14], 0xFFFFFF55u);
 }
 
+TEST(FrameConversion, CanvasBytesAreRedGreenBlueAlphaOfTheFixedColours) {
+    // The screen's 16 colours as red, green, blue.
+    constexpr std::uint8_t expected[16][3] = {
+        {0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
+        {170, 85, 0},  {170, 170, 170}, {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+        {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+    };
+    Frame frame{};
+    for (std::size_t index = 0; index < frame.size(); ++index) frame[index] = static_cast<std::uint8_t>(index % 16);
+    std::vector<std::uint8_t> bytes(4 * frame.size());
+    frame_to_rgba(frame, bytes);
+    for (std::size_t colour = 0; colour < 16; ++colour) {
+        for (const std::size_t pixel : {colour, frame.size() - 16 + colour}) {
+            const std::uint8_t* rgba = &bytes[4 * pixel];
+            EXPECT_EQ((std::vector<int>{rgba[0], rgba[1], rgba[2], rgba[3]}),
+                      (std::vector<int>{expected[colour][0], expected[colour][1], expected[colour][2], 255}))
+                << "colour " << colour << " at pixel " << pixel;
+        }
+    }
+}
+
 TEST(FrameConversion, RejectsTooSmallATarget) {
     const Frame frame{};
     std::vector<std::uint32_t> pixels(frame.size() - 1);
     EXPECT_THROW(frame_to_argb(frame, pixels), std::invalid_argument);
+    std::vector<std::uint8_t> bytes(4 * frame.size() - 1);
+    EXPECT_THROW(frame_to_rgba(frame, bytes), std::invalid_argument);
 }
 
 }  // namespace

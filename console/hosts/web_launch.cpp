@@ -1,0 +1,23 @@
+// The programs' start in a web page: the console over the page's canvas. The page hears of the
+// program's end from the runtime's exit, with the exit status.
+#include <exception>
+#include <iostream>
+
+#include "console/console.h"
+#include "console/hosts/sdl_main.h"
+#include "console/hosts/web_host.h"
+
+namespace console {
+
+int run_in_window(std::string_view program_name, std::function<void(Console&)> program) {
+    try {
+        WebHost host;
+        Console console(host, program_name);
+        return console.run([&] { program(console); });
+    } catch (const std::exception& error) {
+        std::cerr << program_name << ": " << error.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace console
