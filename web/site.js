@@ -17,6 +17,7 @@
     program,
     frameTimes: [],     // performance.now() of each frame shown, the first 1000
     ended: false,
+    endedAt: 0,
     exitStatus: null,
     lastError: '',
     bundled: [],
@@ -239,8 +240,10 @@
     page.storing.then(() => location.reload());
   }
   document.getElementById('restart').addEventListener('click', restart);
+  // The key that ended the program reaches the page after the program has ended: only a later
+  // Enter starts it again.
   document.addEventListener('keydown', (event) => {
-    if (page.ended && event.key === 'Enter') {
+    if (page.ended && event.key === 'Enter' && event.timeStamp > page.endedAt) {
       event.preventDefault();
       restart();
     }
@@ -248,6 +251,7 @@
 
   function programEnded(status) {
     page.ended = true;
+    page.endedAt = performance.now();
     page.exitStatus = status;
     let text = program + ' has ended.';
     if (status !== 0 && page.lastError) text = page.lastError;

@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
     timer: 0,
     audio: null,
     volume: null,
-    tones: new Map(),  // "start:frequency" -> {oscillator, start, end, record}
+    tones: {},  // "start:frequency" -> {oscillator, start, end, record}
 
     showFrame: function() {
       KV.framePending = false;
@@ -63,15 +63,18 @@ mergeInto(LibraryManager.library, {
     requestAnimationFrame(KV.showFrame);
   },
 
-  // Sleeps for `milliseconds` or until kv_wake, whichever comes first.
-  kv_sleep__deps: ['$KV'],
+  // Sleeps for `milliseconds` or until kv_wake, whichever comes first. The runtime stays alive
+  // while the program sleeps, and the program's end inside the resumed code ends it cleanly.
+  kv_sleep__deps: ['$KV', '$runtimeKeepalivePush', '$runtimeKeepalivePop', '$callUserCallback'],
   kv_sleep: function(milliseconds) {
     return Asyncify.handleSleep(function(wakeUp) {
+      runtimeKeepalivePush();
       var done = function() {
         if (KV.waker !== done) return;
         KV.waker = null;
         clearTimeout(KV.timer);
-        wakeUp();
+        runtimeKeepalivePop();
+        callUserCallback(wakeUp);
       };
       KV.waker = done;
       KV.timer = setTimeout(done, Math.max(0, milliseconds));
@@ -113,14 +116,14 @@ mergeInto(LibraryManager.library, {
     var contextTime = function(milliseconds) { return base + (clockStart + milliseconds) / 1000; };
     var now = performance.now() - clockStart;
     var log = Module['toneLog'] || (Module['toneLog'] = []);
-    var seen = new Set();
+    var seen = {};
     for (var i = 0; i < count; i++) {
       var start = HEAPF64[(tones >> 3) + 3 * i];
       var end = HEAPF64[(tones >> 3) + 3 * i + 1];
       var frequency = HEAPF64[(tones >> 3) + 3 * i + 2];
       var key = start.toFixed(4) + ':' + frequency;
-      seen.add(key);
-      var tone = KV.tones.get(key);
+      seen[key] = true;
+      var tone = KV.tones[key];
       if (tone) {
         if (tone.end !== end) {
           tone.end = end;
@@ -139,21 +142,22 @@ mergeInto(LibraryManager.library, {
       oscillator.start(Math.max(context.currentTime, record.contextStart));
       oscillator.stop(Math.max(context.currentTime, record.contextEnd));
       log.push(record);
-      KV.tones.set(key, {oscillator: oscillator, start: start, end: end, record: record});
+      KV.tones[key] = {oscillator: oscillator, start: start, end: end, record: record};
     }
-    KV.tones.forEach(function(tone, key) {
-      if (seen.has(key)) return;
+    Object.keys(KV.tones).forEach(function(key) {
+      if (seen[key]) return;
+      var tone = KV.tones[key];
       if (tone.end > now) {
         KV.stopTone(tone, 0);
         tone.record.end = Math.min(tone.record.end, performance.now());
       }
-      KV.tones.delete(key);
+      delete KV.tones[key];
     });
   },
 
   kv_silence__deps: ['$KV'],
   kv_silence: function() {
-    KV.tones.forEach(function(tone) { KV.stopTone(tone, 0); });
-    KV.tones.clear();
+    Object.keys(KV.tones).forEach(function(key) { KV.stopTone(KV.tones[key], 0); });
+    KV.tones = {};
   },
 });

@@ -1,5 +1,7 @@
 // The programs' start in a web page: the console over the page's canvas. The page hears of the
 // program's end from the runtime's exit, with the exit status.
+#include <emscripten.h>
+
 #include <exception>
 #include <iostream>
 
@@ -10,14 +12,18 @@
 namespace console {
 
 int run_in_window(std::string_view program_name, std::function<void(Console&)> program) {
+    int status = 1;
     try {
         WebHost host;
         Console console(host, program_name);
-        return console.run([&] { program(console); });
+        status = console.run([&] { program(console); });
     } catch (const std::exception& error) {
         std::cerr << program_name << ": " << error.what() << '\n';
-        return 1;
     }
+    // Once the program has slept, main's return reaches no caller (the browser resumed it), so
+    // the runtime is ended here with the status.
+    emscripten_force_exit(status);
+    return status;
 }
 
 }  // namespace console

@@ -72,6 +72,7 @@ export async function openProgram(browser, url, {errors = []} = {}) {
   const page = await browser.newPage();
   await page.setViewport({width: 1400, height: 1100});
   page.on('console', (message) => {
+    if (process.env.KVAPLIN_TEST_LOG) console.log('[page]', message.type(), message.text());
     if (message.type() === 'error') errors.push(message.text());
   });
   page.on('pageerror', (error) => errors.push(String(error)));
