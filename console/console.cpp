@@ -34,15 +34,26 @@ Console::~Console() = default;
 void Console::service_host() {
     collect_events();
     present_screen();
+    if (replay_) raise_replayed_break();
     if (break_pending_) {
         break_pending_ = false;
+        record_input(RecordedInput::break_pressed());
         throw BreakKey{};
     }
 }
 
 void Console::collect_events() {
     HostEvents events = host_.take_events();
+    if (events.close_requested) {
+        ending_ = RecordingEnd::window_closed;
+        throw ProgramEnd{0};
+    }
     for (KeyPress& press : events.presses) {
+        // During a replay the host's keys are not the program's: they only stop the replay.
+        if (replay_) {
+            if (press.is_break || press.text == key::escape) end_replay(RecordingEnd::replay_stopped, 0);
+            continue;
+        }
         ++key_presses_;
         if (press.is_break) {
             break_pending_ = true;
@@ -50,7 +61,6 @@ void Console::collect_events() {
             key_buffer_.push_back(std::move(press.text));
         }
     }
-    if (events.close_requested) throw ProgramEnd{0};
 }
 
 void Console::present_screen() {

@@ -17,6 +17,7 @@
 #include "console/host.h"
 #include "console/keys.h"
 #include "console/numbers.h"
+#include "console/recorded_input.h"
 #include "console/sprite_block.h"
 
 namespace console {
@@ -82,6 +83,16 @@ public:
     void play_tone(int frequency, float duration);
     void play_tune(std::string_view tune);
 
+    // Recording and replay of the inputs. With a recorder, every key poll's result, every end of a
+    // wait, every clock reading and the break key are handed to it as the program gets them. With
+    // a replay, they come from it instead of the host, at `speed` times the recorded pace (0: as
+    // fast as they are asked for); the host's keys then only steer the replay: Esc (or the break
+    // key) stops it and ends the program. The program also ends where the replay runs out, and
+    // with a message on standard error and status 1 where it asks for another kind of input than
+    // the recording holds.
+    void record_inputs(InputRecorder& recorder);
+    void replay_inputs(InputReplay& replay, double speed);
+
     // Inspection, for tests and tools.
     const Frame& screen() const { return screen_; }
     int cursor_row() const { return cursor_row_; }
@@ -114,6 +125,18 @@ private:
     void show_fatal_error(const FatalError& error);
     void show_end_prompt();
     void sleep_briefly_if_idle();
+    std::string live_poll_key();
+    void live_wait_or_key(int seconds);
+    std::int32_t live_clock_hundredths();
+
+    void record_input(RecordedInput input);
+    void finish_recording(RecordingEnd how);
+    // Takes the next replayed input, which must be of the kind `wanted` (a key poll takes a key or
+    // none), once its time has come.
+    RecordedInput next_replayed(RecordedInput::Kind wanted, int wait_seconds = 0);
+    void raise_replayed_break();
+    void wait_for_replay_time(std::chrono::milliseconds at);
+    [[noreturn]] void end_replay(RecordingEnd how, int exit_status);
 
     void print_report_text(std::string_view text, LineEnd line_end);
 
@@ -134,6 +157,13 @@ private:
     bool break_pending_ = false;
     std::optional<Instant> last_empty_poll_;
     int quick_empty_polls_ = 0;  // empty polls in a row, each soon after the one before
+
+    InputRecorder* recorder_ = nullptr;
+    Instant recording_start_{};
+    InputReplay* replay_ = nullptr;
+    double replay_speed_ = 1.0;
+    Instant replay_start_{};
+    RecordingEnd ending_ = RecordingEnd::program_end;  // why a ProgramEnd was raised
 };
 
 }  // namespace console

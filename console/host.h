@@ -33,6 +33,14 @@ struct HostEvents {
     bool close_requested = false;  // the user closed the window
 };
 
+// A stretch of the sound that a tone source schedules: one frequency from the instant asked about
+// up to `until`.
+struct ToneSpan {
+    int frequency = 0;    // hertz; 0 for silence
+    Instant until{};      // the first instant past the stretch
+    bool idle = false;    // nothing sounds or is scheduled from the instant asked about on
+};
+
 // One tone by the schedule: `frequency` hertz from `start` to `end`.
 struct ScheduledTone {
     Instant start{};
@@ -41,15 +49,19 @@ struct ScheduledTone {
     bool operator==(const ScheduledTone&) const = default;
 };
 
-// Played by the host's audio output; implemented by the console's tone queue.
+// Played by the host's audio output; implemented by the console's tone queue. Safe to call from
+// any thread.
 class ToneSource {
 public:
     virtual ~ToneSource() = default;
-    // The frequency in hertz that sounds at `when`, 0 for silence. Safe to call from any thread.
+    // The frequency in hertz that sounds at `when`, 0 for silence.
     virtual int frequency_at(Instant when) = 0;
+    // What sounds from `from` on, up to `to` at most (`until` is then at most `to`). The audio
+    // output plays exactly that stretch, so the source takes it as heard up to `until`.
+    virtual ToneSpan span(Instant from, Instant to) = 0;
     // The tones that sound at `from` or later by the schedule as it stands, in order, silences
-    // left out: for an output that schedules tones ahead rather than asking moment by moment. A
-    // later call may give a tone an earlier end (the queue was emptied) or add tones behind.
+    // left out: for an output that schedules whole tones ahead. Reads only, unlike span: the
+    // schedule may still change (an emptied queue gives a tone an earlier end, new tones follow).
     virtual std::vector<ScheduledTone> tones_from(Instant from) = 0;
 };
 

@@ -32,6 +32,12 @@ Instant ticks_duration(std::int64_t ticks) {
 
 std::string Console::poll_key() {
     service_host();
+    std::string text = replay_ ? next_replayed(RecordedInput::Kind::key).key : live_poll_key();
+    record_input(RecordedInput::polled(text));
+    return text;
+}
+
+std::string Console::live_poll_key() {
     if (key_buffer_.empty()) {
         sleep_briefly_if_idle();
         if (key_buffer_.empty()) return std::string(key::none);
@@ -65,6 +71,15 @@ void Console::sleep_briefly_if_idle() {
 void Console::wait_or_key(int seconds) {
     last_empty_poll_.reset();
     service_host();
+    if (replay_) {
+        next_replayed(RecordedInput::Kind::wait, seconds);
+    } else {
+        live_wait_or_key(seconds);
+    }
+    record_input(RecordedInput::waited(seconds));
+}
+
+void Console::live_wait_or_key(int seconds) {
     if (seconds < 0) return;
     const std::uint64_t presses_before = key_presses_;
     const Instant start = host_.now();
@@ -79,16 +94,24 @@ void Console::wait_or_key(int seconds) {
 }
 
 float Console::clock_seconds() {
-    // The time of day as the PC clock keeps it: a count of whole ticks since midnight, shown in
-    // hundredths of a second.
-    const double ticks = std::floor(host_.seconds_since_midnight() / clock_tick_seconds);
-    const double hundredths = std::floor(ticks * clock_tick_seconds * 100.0 + 1e-6);
+    const std::int32_t hundredths =
+        replay_ ? next_replayed(RecordedInput::Kind::clock).clock_hundredths : live_clock_hundredths();
+    record_input(RecordedInput::clock_read(hundredths));
     return static_cast<float>(hundredths / 100.0);
+}
+
+// The time of day as the PC clock keeps it: a count of whole ticks since midnight, shown in
+// hundredths of a second.
+std::int32_t Console::live_clock_hundredths() {
+    const double ticks = std::floor(host_.seconds_since_midnight() / clock_tick_seconds);
+    return static_cast<std::int32_t>(std::floor(ticks * clock_tick_seconds * 100.0 + 1e-6));
 }
 
 void Console::pause(std::chrono::milliseconds length) {
     last_empty_poll_.reset();
     service_host();
+    // A replay keeps the recorded pace by the times of the inputs.
+    if (replay_) return;
     const Instant deadline = host_.now() + length;
     while (host_.now() < deadline) {
         host_.sleep_until(deadline);

@@ -53,16 +53,26 @@ int Console::run(const std::function<void()>& program) {
     try {
         program();
         present_screen();
+        finish_recording(RecordingEnd::program_end);
         return 0;
     } catch (const ProgramEnd& end) {
         present_screen();
+        finish_recording(ending_);
         return end.exit_status;
     } catch (const FatalError& error) {
+        finish_recording(RecordingEnd::fatal_error);
+        replay_ = nullptr;
         show_fatal_error(error);
     } catch (const BreakKey&) {
+        finish_recording(RecordingEnd::break_key);
+        replay_ = nullptr;
         key_buffer_.clear();
         print_report_text("*Break*", LineEnd::no);
+    } catch (...) {
+        finish_recording(RecordingEnd::aborted);
+        throw;
     }
+    // The end prompt waits for a key of the host, also after a replay.
     show_end_prompt();
     return 1;
 }

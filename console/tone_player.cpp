@@ -13,6 +13,7 @@ namespace {
 class Silence final : public ToneSource {
 public:
     int frequency_at(Instant) override { return 0; }
+    ToneSpan span(Instant, Instant to) override { return {0, to, true}; }
     std::vector<ScheduledTone> tones_from(Instant) override { return {}; }
 };
 
@@ -40,12 +41,15 @@ void TonePlayer::play_tone(int frequency, float duration) {
     const double units = std::min(std::nearbyint(double{duration} * tone::units_per_tick),
                                   double{tone::max_units});
     if (units == 0) return;
-    if (settings_.foreground) wait_for_foreground();
+    // The tone is meant for the moment the wait ends; a program woken late still has it follow
+    // the tone before it without a gap.
+    std::optional<Instant> meant_at;
+    if (settings_.foreground) meant_at = wait_for_foreground();
     if (frequency < 0 || (frequency > 0 && frequency < tone::lowest_frequency) ||
         frequency > tone::highest_frequency) {
         raise(message::illegal_function_call);
     }
-    queue_when_room({EntryKind::tone, frequency, music_clock::periods_for_units(static_cast<int>(units))});
+    queue_when_room({EntryKind::tone, frequency, music_clock::periods_for_units(static_cast<int>(units))}, meant_at);
 }
 
 void TonePlayer::play_tune(std::string_view tune) {
@@ -57,14 +61,19 @@ void TonePlayer::beep() {
     queue_.try_push({EntryKind::tone, tone::beep_frequency, tone::beep_periods}, now());
 }
 
-void TonePlayer::queue_when_room(const ToneEntry& entry) {
-    while (!queue_.try_push(entry, now())) {
+void TonePlayer::queue_when_room(const ToneEntry& entry, std::optional<Instant> meant_at) {
+    while (!queue_.try_push(entry, now(), meant_at)) {
         if (const std::optional<Instant> room = queue_.room_at(now())) sleep_until(*room);
     }
 }
 
-void TonePlayer::wait_for_foreground() {
-    while (const std::optional<Instant> end = queue_.foreground_wait_end(now())) sleep_until(*end);
+std::optional<Instant> TonePlayer::wait_for_foreground() {
+    std::optional<Instant> waited_until;
+    while (const std::optional<Instant> end = queue_.foreground_wait_end(now())) {
+        sleep_until(*end);
+        waited_until = *end;
+    }
+    return waited_until;
 }
 
 void TonePlayer::sleep_until(Instant deadline) {

@@ -4,6 +4,7 @@
 // foreground mode. Waiting sleeps on the host's clock and keeps collecting keys, so the key buffer
 // fills and the break key works while a tune plays.
 
+#include <optional>
 #include <string_view>
 
 #include "console/host.h"
@@ -50,8 +51,9 @@ public:
     const TuneSettings& settings() const { return settings_; }
 
 private:
-    void queue_when_room(const ToneEntry& entry);
-    void wait_for_foreground();
+    void queue_when_room(const ToneEntry& entry, std::optional<Instant> meant_at = std::nullopt);
+    // Returns the end of the last wait it slept, if it slept.
+    std::optional<Instant> wait_for_foreground();
     void sleep_until(Instant deadline);
     Instant now();
 

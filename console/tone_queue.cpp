@@ -45,14 +45,16 @@ Instant ToneQueue::Queued::end() const {
     return cut_at ? *cut_at : at_period(start_period + entry.periods);
 }
 
-bool ToneQueue::try_push(const ToneEntry& entry, Instant now) {
+bool ToneQueue::try_push(const ToneEntry& entry, Instant now, std::optional<Instant> meant_at) {
     const std::lock_guard lock(mutex_);
     advance(now);
     if (live_count() >= tone_queue_capacity) return false;
-    // Behind the last entry without a gap, unless the audio output has read past its end and
-    // made silence there: then, like an entry for an idle queue, from where it has read.
+    // Behind the last entry without a gap while it plays, or when it was meant to be queued
+    // before that one ended; unless the audio output has read past its end and made silence
+    // there: then, like an entry for an idle queue, from where it has read.
     Queued queued{entry, std::max(now_, read_up_to_), 0, std::nullopt};
-    if (live_count() > 0 && entries_.back().end() >= read_up_to_) {
+    const bool follows = live_count() > 0 || (meant_at && !entries_.empty() && *meant_at <= entries_.back().end());
+    if (follows && entries_.back().end() >= read_up_to_) {
         const Queued& last = entries_.back();
         queued.run_start = last.run_start;
         queued.start_period = last.start_period + last.entry.periods;
@@ -120,6 +122,24 @@ int ToneQueue::frequency_at(Instant when) {
     const Queued& sounding = *(after - 1);
     if (when >= sounding.end() || sounding.entry.kind != EntryKind::tone) return 0;
     return sounding.entry.frequency;
+}
+
+ToneSpan ToneQueue::span(Instant from, Instant to) {
+    const std::lock_guard lock(mutex_);
+    ToneSpan result{0, std::max(from, to), false};
+    const auto after = std::upper_bound(entries_.begin(), entries_.end(), from,
+                                        [](Instant instant, const Queued& queued) { return instant < queued.start(); });
+    if (after != entries_.begin() && from < (after - 1)->end()) {
+        const Queued& sounding = *(after - 1);
+        if (sounding.entry.kind == EntryKind::tone) result.frequency = sounding.entry.frequency;
+        result.until = std::min(result.until, sounding.end());
+    } else if (after != entries_.end()) {
+        result.until = std::min(result.until, after->start());
+    } else {
+        result.idle = true;
+    }
+    read_up_to_ = std::max(read_up_to_, result.until);
+    return result;
 }
 
 void ToneQueue::keep_log() {

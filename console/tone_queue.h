@@ -64,9 +64,11 @@ public:
     };
 
     // Queues `entry` behind the others; an idle queue starts playing it at `now`, or where the
-    // audio output has read up to when that is later. Returns false, queuing nothing, when all 38
-    // places are taken.
-    bool try_push(const ToneEntry& entry, Instant now);
+    // audio output has read up to when that is later. `meant_at` is when the program meant to
+    // queue it, when it comes back late from a wait that ended then: an entry meant for a moment
+    // before the last one's end follows that one without a gap, as long as the audio output has
+    // not played past that end. Returns false, queuing nothing, when all 38 places are taken.
+    bool try_push(const ToneEntry& entry, Instant now, std::optional<Instant> meant_at = std::nullopt);
     // Empties the queue: the playing entry stops at `now`, the others are dropped.
     void clear(Instant now);
 
@@ -83,7 +85,12 @@ public:
     // What sounds at `when` by the schedule: the entries that have ended lately, the playing one
     // and those queued behind it. Reads only; the queue moves on the program's clock alone.
     int frequency_at(Instant when) override;
-    // The same schedule as whole tones: rests and silent tones left out. Reads only.
+    // The stretch from `from` on: the entry sounding there up to its end, or the silence up to the
+    // next entry's start; idle when no entry ends after `from`. Marks the schedule as read up to
+    // the stretch's end, so that an entry queued later starts no earlier than that.
+    ToneSpan span(Instant from, Instant to) override;
+    // The same schedule as whole tones, rests and silent tones left out. Reads only: marks nothing
+    // as heard.
     std::vector<ScheduledTone> tones_from(Instant from) override;
 
     // Record every entry as it is played, for tests and replays. Off until asked for.

@@ -5,6 +5,7 @@ Run from anywhere; it replaces the files in fuzz/corpus/<target>/."""
 
 import pathlib
 import struct
+import zlib
 
 CORPUS = pathlib.Path(__file__).resolve().parent / "corpus"
 
@@ -51,6 +52,25 @@ def picture_seeds():
     }
 
 
+def sealed(body, how="end"):
+    """A recording: its lines, then the end line with the CRC-32 of everything before it."""
+    return body + b"end " + how.encode() + b" %08x\n" % zlib.crc32(body)
+
+
+def recording_seeds():
+    header = b"KVAPLIN-RECORDING 1\nprogram kvaplin 1.0\noptions --level 4\nfile uroven1.ur 4826 1a2b3c4d\ninputs\n"
+    game = (b"w 512 0\nk 0 %0D\nw 1000 1\nc 3 3600012\ne 0 40 2460\nk 62 %00M\ne 0 7 420\n"
+            b"c 61 +6\ne 0\nc 60 -12\nk 0 r\nb 30\n")
+    return {
+        "empty": b"",
+        "no_inputs": sealed(header),
+        "game": sealed(header + game, "break"),
+        "closed": sealed(header + b"e 0 3 12\nk 4 %25\n", "closed"),
+        "truncated": sealed(header + game)[:-9],
+        "foreign": b"\x89PNG\r\n\x1a\n",
+    }
+
+
 def write(target, seeds):
     folder = CORPUS / target
     folder.mkdir(parents=True, exist_ok=True)
@@ -63,3 +83,4 @@ def write(target, seeds):
 if __name__ == "__main__":
     write("level_file", level_seeds())
     write("picture_file", picture_seeds())
+    write("recording", recording_seeds())

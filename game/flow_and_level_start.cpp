@@ -3,12 +3,11 @@
 #include "formats/level_file.h"
 #include "game/game.h"
 #include "game/screen_layout.h"
-#include "game/sound_switch.h"
 #include "game/tile_codes.h"
 
 namespace game {
 
-Game::Game(console::Console& console) : console_(console) {}
+Game::Game(console::Console& console, Settings settings) : console_(console), settings_(settings) {}
 
 std::int16_t Game::tile(int x, int y) const {
     if (x < 0 || x >= map_size || y < 0 || y >= map_size) return tile::empty;
@@ -38,8 +37,8 @@ void Game::run() {
 }
 
 void Game::start_up() {
-    level_number_ = first_level;
-    sound_switch_ = built_sound_switch;
+    level_number_ = settings_.first_level;
+    sound_switch_ = settings_.sound_on ? 1 : 0;
 
     console_.clear_screen();
     console_.set_graphics_mode();

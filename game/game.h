@@ -33,6 +33,12 @@ inline constexpr int bonus_seconds = 30;
 
 enum class Facing : int { front = 0, right = 1, left = 2 };
 
+// What a run of the game may be started with; the defaults are the game as delivered.
+struct Settings {
+    int first_level = game::first_level;  // 1 to 99
+    bool sound_on = false;                // the sound switch
+};
+
 // The eleven sprite blocks, built once at start-up from the picture files.
 struct SpriteSet {
     console::SpriteBlock wall;
@@ -50,7 +56,7 @@ struct SpriteSet {
 
 class Game {
 public:
-    explicit Game(console::Console& console);
+    explicit Game(console::Console& console, Settings settings = {});
 
     // Runs the game from start-up to its end. It ends only through console.end_program()
     // (the menu's "Konec" or an end screen), which raises console::ProgramEnd.
@@ -142,6 +148,7 @@ private:
     std::int16_t figure_tile() const { return tile(figure_x_, figure_y_); }
 
     console::Console& console_;
+    const Settings settings_;
 
     int level_number_ = first_level;
     int lives_ = 0;

@@ -1,11 +1,13 @@
-// kvaplin: the game in an SDL2 window.
+// kvaplin: the game in a window.
 
-#include "console/hosts/sdl_main.h"
 #include "game/game.h"
+#include "startup/programs.h"
+#include "startup/start.h"
 
-int main() {
-    return console::run_in_window("kvaplin", [](console::Console& console) {
-        game::Game game(console);
-        game.run();
-    });
+int main(int argc, char** argv) {
+    return startup::start(startup::kvaplin_program(), argc, argv,
+                          [](console::Console& console, const startup::Options& options) {
+                              const game::Settings settings{options.level.value_or(game::first_level), options.sound};
+                              game::Game(console, settings).run();
+                          });
 }

@@ -37,7 +37,11 @@ bool is_level_number_answer(std::string_view answer) {
 }
 
 void LevelEditor::ask_and_load() {
-    ask_level_number();
+    if (level_to_open_) {
+        level_number_text_ = std::to_string(*level_to_open_);
+    } else {
+        ask_level_number();
+    }
     load();
 }
 

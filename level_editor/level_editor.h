@@ -1,6 +1,7 @@
 #pragma once
 // kvedit: paints the tile code of each cell of a level and saves the level with its title.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,9 @@ namespace level_editor {
 
 class LevelEditor : public editor_common::GridEditor {
 public:
-    explicit LevelEditor(console::Console& console) : GridEditor(console) {}
+    // With a level number (1 to 99) the editor opens that level at the start instead of asking.
+    explicit LevelEditor(console::Console& console, std::optional<int> level = std::nullopt)
+        : GridEditor(console), level_to_open_(level) {}
 
     const console::Text16& title() const { return title_; }
     const std::string& level_number_text() const { return level_number_text_; }
@@ -25,6 +28,7 @@ private:
     void handle_key(std::string_view key) override;
     std::string level_file_name() const;
 
+    std::optional<int> level_to_open_;
     console::Text16 title_{};
     std::string level_number_text_;
 };

@@ -1,9 +1,12 @@
 // kvedit in a window.
-#include "console/hosts/sdl_main.h"
-#include "level_editor/level_editor.h"
 
-int main() {
-    return console::run_in_window("kvedit", [](console::Console& console) {
-        level_editor::LevelEditor(console).run();
-    });
+#include "level_editor/level_editor.h"
+#include "startup/programs.h"
+#include "startup/start.h"
+
+int main(int argc, char** argv) {
+    return startup::start(startup::kvedit_program(), argc, argv,
+                          [](console::Console& console, const startup::Options& options) {
+                              level_editor::LevelEditor(console, options.level).run();
+                          });
 }

@@ -1,9 +1,12 @@
 // obredit in a window.
-#include "console/hosts/sdl_main.h"
-#include "picture_editor/picture_editor.h"
 
-int main() {
-    return console::run_in_window("obredit", [](console::Console& console) {
-        picture_editor::PictureEditor(console).run();
-    });
+#include "picture_editor/picture_editor.h"
+#include "startup/programs.h"
+#include "startup/start.h"
+
+int main(int argc, char** argv) {
+    return startup::start(startup::obredit_program(), argc, argv,
+                          [](console::Console& console, const startup::Options& options) {
+                              picture_editor::PictureEditor(console, options.file).run();
+                          });
 }

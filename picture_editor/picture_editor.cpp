@@ -16,8 +16,12 @@ constexpr int corner_dot_colour = 14;
 
 // An empty file name starts with the empty grid.
 void PictureEditor::ask_and_load() {
-    console_.locate(prompt_row, prompt_column);
-    file_name_ = console_.line_input("", 0);
+    if (file_to_open_) {
+        file_name_ = *file_to_open_;
+    } else {
+        console_.locate(prompt_row, prompt_column);
+        file_name_ = console_.line_input("", 0);
+    }
     if (!file_name_.empty()) load();
 }
 

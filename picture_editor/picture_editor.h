@@ -2,7 +2,9 @@
 // obredit: paints the colour of each pixel of a picture and saves a rectangle of it that starts at
 // the top-left pixel, through a region mode in which the cursor marks the rectangle's far corner.
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "console/console.h"
@@ -14,7 +16,9 @@ enum class Mode { painting, region };
 
 class PictureEditor : public editor_common::GridEditor {
 public:
-    explicit PictureEditor(console::Console& console) : GridEditor(console) {}
+    // With a file name the editor opens that picture at the start instead of asking for it.
+    explicit PictureEditor(console::Console& console, std::optional<std::string> file = std::nullopt)
+        : GridEditor(console), file_to_open_(std::move(file)) {}
 
     Mode mode() const { return mode_; }
     const std::string& file_name() const { return file_name_; }
@@ -29,6 +33,7 @@ private:
     void handle_key(std::string_view key) override;
     void handle_region_key(std::string_view key);
 
+    std::optional<std::string> file_to_open_;
     std::string file_name_;
     Mode mode_ = Mode::painting;
 };

@@ -85,6 +85,7 @@ ReplayResult replay_level(const LevelSource& level, int level_number, const std:
     game::Game game(console);
     ReplayResult result;
     bool diverged = false;
+    std::string last_place = "the start";
     const int lives_at_start = game::spare_lives_at_start;
     const int tick_limit =
         static_cast<int>(keys.size()) + (wait_out_bonus ? (game::bonus_seconds + 5) * 1000 / 60 : 2);
@@ -93,11 +94,14 @@ ReplayResult replay_level(const LevelSource& level, int level_number, const std:
         if (game.level_number() > level_number) throw ReplayOver{};
         if (game.level_number() != level_number) return;
         if (game.lives() < lives_at_start) {
-            result.report = "the figure lost a life at tick " + std::to_string(result.ticks_played) + ", at " +
-                            where(game.figure_x(), game.figure_y(), game.jump_counter());
+            // The game has put the figure back on the start cell by now: report where it was last.
+            result.report = "the figure lost a life after tick " + std::to_string(result.ticks_played) +
+                            ", last at " + last_place;
             throw ReplayOver{};
         }
         const int tick = ++result.ticks_played;
+        last_place = where(game.figure_x(), game.figure_y(), game.jump_counter()) + ", energy " +
+                     std::to_string(game.energy());
         if (!diverged && tick <= static_cast<int>(expected.size())) {
             const PlayState& want = expected[static_cast<std::size_t>(tick - 1)];
             if (want.x != game.figure_x() || want.y != game.figure_y() || want.jump_counter != game.jump_counter() ||
@@ -145,7 +149,10 @@ PlaythroughResult play_through(const std::vector<LevelSource>& levels, const std
         std::copy_n(levels[index].title.begin(), level.title.size(), level.title.begin());
         write_level_file(static_cast<int>(index) + 1, level);
     }
+    return play_levels(keys);
+}
 
+PlaythroughResult play_levels(const std::vector<std::vector<Key>>& keys, console::InputRecorder* recorder) {
     ReplayHost host;
     console::Console console(host, "kvaplin");
     game::Game game(console);
@@ -158,6 +165,7 @@ PlaythroughResult play_through(const std::vector<LevelSource>& levels, const std
             tick = 0;
         }
         ++tick;
+        ++result.ticks;
         if (playing < 1 || playing > static_cast<int>(keys.size())) return;
         const std::vector<Key>& level_keys = keys[static_cast<std::size_t>(playing - 1)];
         if (tick < static_cast<int>(level_keys.size()) && level_keys[static_cast<std::size_t>(tick)] != Key::none) {
@@ -166,14 +174,21 @@ PlaythroughResult play_through(const std::vector<LevelSource>& levels, const std
     };
     host.set_idle_limit(std::chrono::seconds(120));
     host.press_at(std::chrono::milliseconds(100), std::string(console::key::enter));
+    // The closing screen after the last level waits for a key: it comes three seconds on.
+    bool closing_key_pressed = false;
+    host.set_sleep_observer([&](Instant now) {
+        if (closing_key_pressed || game.level_number() <= static_cast<int>(keys.size())) return;
+        closing_key_pressed = true;
+        host.press_at(now + std::chrono::seconds(3), "x");
+    });
+    if (recorder != nullptr) console.record_inputs(*recorder);
     try {
-        game.run();
-        result.report = "the game returned";
-    } catch (const console::ProgramEnd&) {
-        result.report = "the game ended";
+        const int status = console.run([&] { game.run(); });
+        result.report = "the game ended with status " + std::to_string(status);
     } catch (const console::HeadlessHost::ScriptEnded&) {
         result.report = "the game waited for a key at level " + std::to_string(game.level_number());
     }
+    result.length = host.now();
     result.level_reached = game.level_number();
     result.lives = game.lives();
     result.points = game.points();

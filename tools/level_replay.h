@@ -3,9 +3,11 @@
 // level: the game starts at level 1, so the levels before the one replayed are stand-ins that the
 // game wins by itself in eight ticks.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "console/recorded_input.h"
 #include "tools/level_source.h"
 #include "tools/play_model.h"
 
@@ -27,11 +29,17 @@ struct PlaythroughResult {
     int level_reached = 0;  // the game's level number when it ended
     int lives = 0;
     int points = 0;
+    int ticks = 0;                      // of the whole game
+    std::chrono::nanoseconds length{};  // the virtual time the game took
     std::string report;
 };
 
 // Plays `levels` (level 1 first) in one game from its menu on, each level by `keys[level - 1]`,
 // in a fresh temporary working directory, until the game ends after the last level.
 PlaythroughResult play_through(const std::vector<LevelSource>& levels, const std::vector<std::vector<Key>>& keys);
+
+// The same in the working directory with the level and picture files that are there, `keys[0]`
+// for level 1. A recorder given hears the game's inputs.
+PlaythroughResult play_levels(const std::vector<std::vector<Key>>& keys, console::InputRecorder* recorder = nullptr);
 
 }  // namespace tools

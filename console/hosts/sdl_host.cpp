@@ -96,7 +96,7 @@ struct TextureDeleter {
 }  // namespace
 
 struct SdlHost::State {
-    explicit State(std::string_view title);
+    State(std::string_view title, const WindowSettings& settings);
 
     Instant now() const { return Clock::now() - start; }
     void pump_events();
@@ -135,17 +135,22 @@ struct SdlHost::State {
     Instant refresh_interval = default_refresh_interval;
 };
 
-SdlHost::State::State(std::string_view title) : video(title) {
-    int scale = 1;
+SdlHost::State::State(std::string_view title, const WindowSettings& settings) : video(title) {
+    int scale = settings.scale;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = sdl::window_scale(usable.w, usable.h);
+    if (scale <= 0) scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? sdl::window_scale(usable.w, usable.h) : 1;
+    Uint32 window_flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen) window_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window.reset(SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  screen_width * scale, screen_height * scale,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                  screen_width * scale, screen_height * scale, window_flags));
     if (!window) throw NoDisplay(sdl_error("cannot open a window"));
     SDL_SetWindowMinimumSize(window.get(), screen_width / 4, screen_height / 4);
+    if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
-    renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
+    if (settings.renderer != RendererChoice::software) {
+        const Uint32 flags = settings.renderer == RendererChoice::gpu ? SDL_RENDERER_ACCELERATED : 0;
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, flags));
+    }
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) throw std::runtime_error(sdl_error("cannot draw in the window"));
     texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -304,7 +309,8 @@ void SdlHost::State::close_window() {
     connection = -1;
 }
 
-SdlHost::SdlHost(std::string_view title) : state_(std::make_unique<State>(title)) {}
+SdlHost::SdlHost(std::string_view title, const WindowSettings& settings)
+    : state_(std::make_unique<State>(title, settings)) {}
 
 SdlHost::~SdlHost() = default;
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/host.h"
+#include "console/window_settings.h"
 
 namespace console {
 
@@ -19,9 +20,10 @@ public:
 
 class SdlHost : public Host {
 public:
-    // Opens the window, titled `title`, at the largest whole-number scale that fits the desktop.
-    // Raises NoDisplay when there is no display, std::runtime_error when the window cannot be made.
-    explicit SdlHost(std::string_view title);
+    // Opens the window, titled `title`, as `settings` ask: by default at the largest whole-number
+    // scale that fits the desktop. Raises NoDisplay when there is no display, std::runtime_error
+    // when the window cannot be made.
+    explicit SdlHost(std::string_view title, const WindowSettings& settings = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;

@@ -1,16 +1,16 @@
-#include "console/hosts/sdl_main.h"
-
 #include <exception>
 #include <iostream>
 
 #include "console/console.h"
 #include "console/hosts/sdl_host.h"
+#include "console/hosts/window_launch.h"
 
 namespace console {
 
-int run_in_window(std::string_view program_name, std::function<void(Console&)> program) {
+int run_in_window(std::string_view program_name, const WindowSettings& settings,
+                  std::function<void(Console&)> program) {
     try {
-        SdlHost host(program_name);
+        SdlHost host(program_name, settings);
         Console console(host, program_name);
         return console.run([&] { program(console); });
     } catch (const std::exception& error) {

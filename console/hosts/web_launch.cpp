@@ -6,12 +6,13 @@
 #include <iostream>
 
 #include "console/console.h"
-#include "console/hosts/sdl_main.h"
 #include "console/hosts/web_host.h"
+#include "console/hosts/window_launch.h"
 
 namespace console {
 
-int run_in_window(std::string_view program_name, std::function<void(Console&)> program) {
+// The page places and scales the canvas itself: the window settings have nothing to set here.
+int run_in_window(std::string_view program_name, const WindowSettings&, std::function<void(Console&)> program) {
     int status = 1;
     try {
         WebHost host;

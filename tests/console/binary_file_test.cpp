@@ -1,6 +1,7 @@
 #include "console/binary_file.h"
 
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 
 #include "console/errors.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/small_file_system.h"
 
 namespace {
 
@@ -229,6 +232,86 @@ TEST_F(BinaryFileTest, AClosedOrMovedFromFileRaisesBadFileNumber) {
     moved.close_file();  // a second close does nothing
     EXPECT_EQ(raised_message([&] { moved.read_value<float>(); }), console::message::bad_file_name_or_number);
     EXPECT_EQ(file_bytes("moved.bin"), (Bytes{0x07, 0x00}));
+}
+
+// Lowers the limit of open files to the descriptors in use for as long as it lives, so that the
+// next open finds no descriptor free.
+class NoFreeDescriptor {
+public:
+    NoFreeDescriptor() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowest_free = ::dup(0);
+        ::close(lowest_free);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(lowest_free);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~NoFreeDescriptor() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    NoFreeDescriptor(const NoFreeDescriptor&) = delete;
+    NoFreeDescriptor& operator=(const NoFreeDescriptor&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(BinaryFileTest, OpeningWithEveryDescriptorInUseIsTooManyFiles) {
+    write_file("old.ur", {1, 2});
+    std::string new_file, old_file;
+    {
+        NoFreeDescriptor limit;
+        new_file = raised_message([] { console::open_binary("new.ur"); });
+        old_file = raised_message([] { console::open_binary("old.ur"); });
+    }
+    EXPECT_EQ(new_file, console::message::too_many_files);
+    EXPECT_EQ(old_file, console::message::too_many_files);
+    EXPECT_FALSE(fs::exists("new.ur"));
+    console::open_binary("new.ur");  // and with a descriptor free again it opens
+    EXPECT_TRUE(fs::exists("new.ur"));
+}
+
+// Fills the working directory's file system until it takes no more bytes.
+void fill_the_disk() {
+    std::ofstream filler("filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
+}
+
+// Runs `check` in a small file system of its own; where this machine allows none, the test is
+// skipped (and a skip fails the run in CI).
+void expect_in_small_file_system(const std::string& options, const std::function<std::string()>& check) {
+    const std::optional<std::string> failure = test_support::in_small_file_system(options, check);
+    if (!failure) GTEST_SKIP() << "no private tmpfs can be mounted here (needs root or user namespaces)";
+    EXPECT_EQ(*failure, "");
+}
+
+TEST_F(BinaryFileTest, AReservationThatTheDiskCannotHoldIsDiskFullAndLeavesTheFileAsItWas) {
+    expect_in_small_file_system("size=64k", [] {
+        write_file("uroven1.ur", {1, 2, 3, 4, 5, 6, 7, 8});
+        fill_the_disk();
+        console::BinaryFile file = console::open_binary("uroven1.ur");
+        const std::string raised = raised_message([&] { file.reserve(4826); });  // a level file's length
+        if (raised != console::message::disk_full) return "the reservation raised \"" + raised + "\", not Disk full";
+        file.close_file();
+        if (file_bytes("uroven1.ur") != Bytes{1, 2, 3, 4, 5, 6, 7, 8}) return std::string("the old file changed");
+        fs::remove("filler");
+        console::BinaryFile again = console::open_binary("uroven1.ur");
+        const std::string with_room = raised_message([&] { again.reserve(4826); });
+        if (!with_room.empty()) return "with room the reservation raised \"" + with_room + "\"";
+        if (fs::file_size("uroven1.ur") != 8) return std::string("the reservation changed the file's length");
+        return std::string();
+    });
+}
+
+TEST_F(BinaryFileTest, CreatingAFileInADirectoryWithoutRoomForOneIsTooManyFiles) {
+    expect_in_small_file_system("size=64k,nr_inodes=4", [] {
+        std::string raised;
+        for (int index = 0; index < 8 && raised.empty(); ++index) {
+            raised = raised_message([&] { console::open_binary("file" + std::to_string(index)); });
+        }
+        if (raised != console::message::too_many_files) return "creating files raised \"" + raised + "\"";
+        return std::string();
+    });
 }
 
 }  // namespace

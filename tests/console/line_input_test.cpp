@@ -56,7 +56,9 @@ std::vector<std::uint8_t> cells(const console::Frame& frame, int row, int column
 }
 
 // What the text output shows for `shown` printed from (row, column).
+// The console's font is first held against the pinned glyphs of the font files.
 std::vector<std::uint8_t> printed(std::string_view shown, int row, int column) {
+    test_support::require_pinned_font();
     console::HeadlessHost host;
     console::Console reference(host, "reference");
     reference.set_graphics_mode();

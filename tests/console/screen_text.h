@@ -1,6 +1,7 @@
 #pragma once
 // Reads text back from a frame: every cell of the 80 x 30 text grid is compared with the console's
-// own rendering of each byte, so a test can ask what a row shows instead of checking pixels.
+// own rendering of each byte, so a test can ask what a row shows instead of checking pixels. That
+// rendering is first held against the pinned glyphs of the font files, so a wrong font fails.
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/hosts/headless_host.h"
+#include "tests/support/pinned_font.h"
 
 namespace console::testing {
 
@@ -17,6 +19,7 @@ class ScreenText {
 public:
     // Renders every drawable byte once through a console on a headless host.
     ScreenText() {
+        test_support::require_pinned_font();
         HeadlessHost host;
         Console console(host, "glyphs");
         console.set_graphics_mode();

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/font/cp437_unicode.h"
 #include "console/font/font.h"
 #include "console/hosts/headless_host.h"
 #include "tests/console/frame_checks.h"
 #include "tests/console/screen_text.h"
+#include "tests/support/pinned_font.h"
+#include "tests/support/pinned_glyphs.h"
 
 namespace console {
 namespace {
@@ -102,6 +105,27 @@ TEST(Font, IsLaidOutAsCodePage437) {
     EXPECT_EQ(lower_half[0], 0x00);
     EXPECT_EQ(lower_half[15], 0xFF);
     EXPECT_NE(glyphs[0x81], glyphs['u']) << "u with diaeresis differs from u";
+}
+
+// Each pinned glyph, read from the font files by a route of its own, is what the console draws.
+TEST(Font, DrawsThePinnedGlyphsOfTheFontFiles) {
+    for (const auto& pinned : test_support::pinned_glyphs) {
+        EXPECT_EQ(test_support::glyph_difference(pinned), std::nullopt);
+    }
+}
+
+TEST(Font, CodePageTableGivesEachByteItsCharacter) {
+    for (std::size_t byte = 0x20; byte < 0x7F; ++byte) EXPECT_EQ(cp437_unicode[byte], char32_t(byte)) << "ASCII " << byte;
+    for (std::size_t byte = 0x80; byte < 0x100; ++byte) {
+        EXPECT_EQ(cp437_unicode[byte], test_support::cp437_upper_half[byte - 0x80]) << "byte " << byte;
+    }
+    for (const auto& pinned : test_support::pinned_glyphs) {
+        EXPECT_EQ(cp437_unicode[pinned.byte], pinned.code_point) << "byte " << int{pinned.byte};
+    }
+    // A few by name: e acute, light shade, full block, sharp s, and two of the PC's graphic symbols.
+    const std::pair<std::size_t, char32_t> named[] = {
+        {0x82, U'\u00E9'}, {0xB0, U'\u2591'}, {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0x01, U'\u263A'}, {0x7F, U'\u2302'}};
+    for (const auto& [byte, character] : named) EXPECT_EQ(cp437_unicode[byte], character) << "byte " << byte;
 }
 
 TEST_F(TextTest, NumbersPrintWithTheirSignPositionAndATrailingBlank) {

@@ -167,7 +167,7 @@ if command -v strace >/dev/null; then
     fail "the title at the end of uroven40.ur was not written"
   [ "$(od -An -tx1 -j 8 -N 2 "$scratch/play/uroven40.ur" | tr -d ' ')" = 0100 ] || fail "the painted cell was not saved"
 else
-  echo "robust_environment: SKIP the signal during a save: strace is not installed"
+  skip_part "robust_environment: the signal during a save: strace is not installed"
 fi
 
 # ---- Ctrl+C on the terminal the program runs in: it ends, and the terminal modes are unchanged.
@@ -200,4 +200,5 @@ EOF
 done
 
 [ "$failures" -eq 0 ] || exit 1
+end_with_skips
 echo "robust_environment: ok"

@@ -183,8 +183,9 @@ if [ "$can_mount" = yes ]; then
   run_program "$dir" "$kvaplin"
   expect_report "kvaplin creating its pictures in a directory without room for a file" kvaplin "Too many files"
 else
-  echo "robust_files: SKIP the directory without room for a new file: mounting a tmpfs is not permitted here"
+  skip_part "robust_files: the directory without room for a new file: mounting a tmpfs is not permitted here"
 fi
 
 [ "$failures" -eq 0 ] || exit 1
+end_with_skips
 echo "robust_files: ok"

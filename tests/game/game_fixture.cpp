@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tests/support/pinned_font.h"
+
 namespace game_test {
 
 namespace {
@@ -94,7 +96,7 @@ void TickHost::sleep_until(Instant deadline) {
     HeadlessHost::sleep_until(deadline);
 }
 
-GameSession::GameSession() {
+GameSession::GameSession(game::Settings settings) : game(console, settings) {
     host.set_idle_limit(std::chrono::seconds(60));
     host.set_tick_observer([this](int tick, Instant now) { on_tick(tick, now); });
 }
@@ -152,7 +154,9 @@ int GameSession::pixel(int x, int y) const {
 namespace game_test {
 
 bool shows_text(const console::Frame& screen, int row, int column, std::string_view text) {
-    // The reference: the same text printed by a console of its own on a black screen.
+    // The reference: the same text printed by a console of its own on a black screen, whose font
+    // is first held against the pinned glyphs of the font files.
+    test_support::require_pinned_font();
     console::HeadlessHost scratch_host;
     console::Console scratch(scratch_host, "scratch");
     scratch.set_graphics_mode();

@@ -94,7 +94,7 @@ public:
     static constexpr Instant menu_enter_time = 100ms;
     static constexpr Instant first_tick = 500ms;
 
-    GameSession();
+    explicit GameSession(game::Settings settings = {});
 
     // Enter on the menu, then `first_key` ("" for a press without a key text) ends the intro.
     void start_play(std::string first_key = "");
@@ -121,7 +121,7 @@ public:
 
     TickHost host;
     console::Console console{host, "kvaplin"};
-    game::Game game{console};
+    game::Game game;
 
 private:
     void on_tick(int tick, Instant now);

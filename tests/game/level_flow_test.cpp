@@ -278,5 +278,25 @@ TEST_F(LevelFlow, WithoutAStartCellTheFigureBeginsInTheCornerOfTheMap) {
     EXPECT_EQ(session.at_tick(10).y, 1);  // fell one row onto the wall
 }
 
+// A later level without a start cell keeps the figure where the last level left it: on the door
+// of level 1 at (2, 2), here held up by the wall below it.
+TEST_F(LevelFlow, ALaterLevelWithoutAStartCellKeepsTheFiguresLastPosition) {
+    write_quick_levels(1, 1);
+    write_level(2, {".....", ".....", ".....", "#####"});
+    session.start_play();
+    std::optional<TickSample> first_on_level_2;
+    session.on_pause([&](console::Instant) {
+        if (session.game.level_number() == 2 && !first_on_level_2) first_on_level_2 = session.sample();
+        if (first_on_level_2 && session.host.now() > 20s) throw ScenarioDone{};
+    });
+    ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
+    ASSERT_TRUE(first_on_level_2);
+    EXPECT_EQ(first_on_level_2->x, 2);
+    EXPECT_EQ(first_on_level_2->y, 2);
+    EXPECT_EQ(session.game.figure_x(), 2);
+    EXPECT_EQ(session.game.figure_y(), 2);
+    EXPECT_EQ(session.game.lives(), 4);
+}
+
 }  // namespace
 }  // namespace game_test

@@ -1,5 +1,6 @@
-// The sound cues follow the sound switch the game was built with: silent as delivered (the level
-// intro then waits one second), every cue played with KVAPLIN_SOUND=ON.
+// The sound cues follow the sound switch: silent as delivered (the level intro then waits one
+// second), every cue played with it on. kvaplin's --sound and --no-sound set it for a run; without
+// either it is the build's default (off, unless configured with KVAPLIN_SOUND=ON).
 
 #include <optional>
 
@@ -7,6 +8,7 @@
 
 #include "console/keys.h"
 #include "console/tone_queue.h"
+#include "tests/game/command_line_settings.h"
 #include "tests/game/game_fixture.h"
 
 namespace game_test {
@@ -15,7 +17,12 @@ namespace {
 using console::key::right;
 using console::key::up;
 
-class SoundCues : public ::testing::Test {
+struct SoundCase {
+    std::vector<std::string> arguments;
+    bool sound_on;
+};
+
+class SoundCues : public ::testing::TestWithParam<SoundCase> {
 protected:
     SoundCues() { write_plain_pictures(); }
 
@@ -30,10 +37,10 @@ protected:
     }
 
     ScratchDirectory directory;
-    GameSession session;
+    GameSession session{settings_from_command_line(GetParam().arguments)};
 };
 
-TEST_F(SoundCues, MedkitCoinAndJumpSoundOnlyWithTheSwitchOn) {
+TEST_P(SoundCues, MedkitCoinAndJumpSoundOnlyWithTheSwitchOn) {
     write_level(1, {
                        "#########",
                        "#........",
@@ -53,7 +60,8 @@ TEST_F(SoundCues, MedkitCoinAndJumpSoundOnlyWithTheSwitchOn) {
     ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
     ASSERT_TRUE(intro_end);
 
-    if (session.game.sound_switch() == 0) {
+    EXPECT_EQ(session.game.sound_switch(), GetParam().sound_on ? 1 : 0);
+    if (!GetParam().sound_on) {
         EXPECT_TRUE(tones_played().empty());
         // The intro waited its second (18 clock ticks), ended by no key.
         EXPECT_GE(*intro_end - GameSession::menu_enter_time, 980ms);
@@ -62,9 +70,21 @@ TEST_F(SoundCues, MedkitCoinAndJumpSoundOnlyWithTheSwitchOn) {
         const std::vector<int> tones = tones_played();
         ASSERT_GE(tones.size(), 5u);
         EXPECT_EQ(std::vector<int>(tones.end() - 5, tones.end()), (std::vector<int>{1800, 2000, 2200, 400, 40}));
+        // The level tune played in place of the wait: the intro lasted longer than a second.
+        EXPECT_GT(*intro_end - GameSession::menu_enter_time, 1000ms);
     }
     EXPECT_EQ(session.game.points(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, SoundCues,
+                         ::testing::Values(SoundCase{{"--sound"}, true}, SoundCase{{"--no-sound"}, false},
+                                           SoundCase{{"--no-sound", "--sound"}, true},
+                                           SoundCase{{"--sound", "--no-sound"}, false},
+                                           SoundCase{{}, built_with_sound_on()}),
+                         [](const ::testing::TestParamInfo<SoundCase>& info) {
+                             std::string name = "line_" + std::to_string(info.index);
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace game_test

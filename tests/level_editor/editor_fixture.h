@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/hosts/headless_host.h"
+#include "startup/command_line.h"
 #include "tests/console/screen_text.h"
 #include "tests/support/scratch_directory.h"
 
@@ -92,6 +95,32 @@ protected:
 
     console::Console console;
     Editor editor{console};
+};
+
+// One editor program started with what its command line gave it (`arguments`, read by the
+// program's own table): the editor is built by start(), after the test has scripted its keys.
+template <typename Editor>
+class StartedProgramSession : public EditorSession {
+protected:
+    StartedProgramSession(std::string_view module, const startup::Program& program) : console(host, module), program_(program) {}
+
+    // Reads the command line and builds the editor with what `pick` takes from its options, as
+    // the program's main does; presses End after the scripted keys and runs it.
+    template <typename Pick>
+    int run_to_end(const std::vector<std::string>& arguments, Pick pick) {
+        press(console::key::end);
+        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+        const startup::ParsedCommandLine parsed = startup::parse_arguments(program_, views);
+        EXPECT_EQ(parsed.action, startup::Action::run) << parsed.error;
+        editor.emplace(console, pick(parsed.options));
+        return console.run([this] { editor->run(); });
+    }
+
+    console::Console console;
+    std::optional<Editor> editor;
+
+private:
+    const startup::Program& program_;
 };
 
 }  // namespace level_editor::test

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tools/level_check.h"
+#include "tools/level_replay.h"
 #include "tools/level_search.h"
 #include "tools/level_source.h"
 
@@ -90,5 +92,48 @@ TEST(LevelCheck, ALevelWithoutStartFails) {
     EXPECT_FALSE(check.passed);
     EXPECT_NE(check.report.find("no start"), std::string::npos) << check.report;
 }
+
+// A start cell over a shaft that runs out of the bottom of the map.
+std::vector<std::string> falling_shaft() {
+    std::vector<std::string> rows{"###", "#S#"};
+    rows.resize(tools::level_side, "#.#");
+    return rows;
+}
+
+// The replay's own reports, on key sequences that a search would never give it.
+struct ReplayFailure {
+    const char* name;
+    std::vector<std::string> rows;
+    std::vector<tools::Key> keys;
+    std::string report;
+    friend void PrintTo(const ReplayFailure& c, std::ostream* out) { *out << c.name; }
+};
+
+class ReplayFailureTest : public ::testing::TestWithParam<ReplayFailure> {};
+
+TEST_P(ReplayFailureTest, IsNotAWinAndSaysWhatHappened) {
+    const ReplayFailure& c = GetParam();
+    const tools::ReplayResult result = tools::replay_level(drawn(c.rows), 2, c.keys);
+    EXPECT_FALSE(result.won);
+    EXPECT_EQ(result.report, c.report);
+}
+
+using enum tools::Key;
+INSTANTIATE_TEST_SUITE_P(
+    Replay, ReplayFailureTest,
+    ::testing::Values(
+        // Hovers for 7 ticks, then falls a row a tick: row 50 at tick 56, out of the map at tick 57.
+        ReplayFailure{"LostALife", falling_shaft(), std::vector<tools::Key>(60, none),
+                      "the figure lost a life after tick 56, last at column 1, row 50, jump counter -8, energy 100"},
+        // Without a start cell the search begins in the corner, as on the first level; the game
+        // keeps the figure where the stand-in level 1 left it, on its door at (2, 2).
+        ReplayFailure{"LeftTheSearchsPath", {"#####", "#...#", "#...#"}, {none, none},
+                      "the game left the search's path at tick 1: the game has column 2, row 2, jump counter -1, "
+                      "energy 100; the search expected column 0, row 0, jump counter -1, energy 100"},
+        // Walled in: the keys run out, and two ticks later the replay gives up.
+        ReplayFailure{"NotWon", {"#####", "#S#D#"}, {none, right, none, right},
+                      "the level was not won after 7 ticks; the figure at column 1, row 1, jump counter -7, "
+                      "0 of 0 points"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

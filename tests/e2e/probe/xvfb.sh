@@ -2,19 +2,39 @@
 # Shared by the real-window tests and scripts/measure.sh (sourced, not run): a private
 # X display on Xvfb, and the wait for a window on it.
 
-# Exits with "SKIP" when a tool is missing on a developer's machine; in CI (CI set) a missing tool
-# fails instead, so that the tests cannot quietly stop running there.
+# A test that cannot run here ends with skip_status, which ctest reports as skipped (the tests'
+# SKIP_RETURN_CODE). In CI (CI set) a skip fails instead, so that no test can quietly stop running
+# there.
+skip_status=77
+skip_test() {
+  if [ -n "${CI:-}" ]; then
+    echo "FAIL: $* (a skip is a failure in CI)"
+    exit 1
+  fi
+  echo "SKIP: $*"
+  exit "$skip_status"
+}
+
+# A part of a test that cannot run here: counted in skipped_parts, a failure in CI at once.
+# end_with_skips ends a test that skipped parts as skipped.
+skipped_parts=0
+skip_part() {
+  if [ -n "${CI:-}" ]; then
+    echo "FAIL: $* (a skip is a failure in CI)"
+    exit 1
+  fi
+  echo "SKIP: $*"
+  skipped_parts=$((skipped_parts + 1))
+}
+end_with_skips() {
+  [ "$skipped_parts" -eq 0 ] || { echo "SKIP: $skipped_parts part(s) did not run"; exit "$skip_status"; }
+}
+
+# Skips the test unless every tool $1... is installed.
 require_tools() {
   local tool
   for tool in "$@"; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      if [ -z "${CI:-}" ]; then
-        echo "SKIP: $tool is not installed"
-        exit 0
-      fi
-      echo "FAIL: $tool is not installed (needed in CI)"
-      exit 1
-    fi
+    command -v "$tool" >/dev/null 2>&1 || skip_test "$tool is not installed"
   done
 }
 

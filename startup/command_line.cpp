@@ -1,0 +1,197 @@
+#include "startup/command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <ostream>
+#include <vector>
+
+namespace startup {
+namespace {
+
+// Set by the build for this file alone.
+constexpr bool built_sound_default = KVAPLIN_SOUND_DEFAULT;
+constexpr std::string_view built_version = KVAPLIN_VERSION;
+
+constexpr int largest_scale = 16;
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::string apply_fullscreen(Options& options, std::string_view) {
+    options.window.fullscreen = true;
+    return "";
+}
+
+std::string apply_scale(Options& options, std::string_view value) {
+    const std::optional<int> scale = whole_number(value, 1, largest_scale);
+    if (!scale) return "not a whole number from 1 to " + std::to_string(largest_scale);
+    options.window.scale = *scale;
+    return "";
+}
+
+std::string apply_renderer(Options& options, std::string_view value) {
+    if (value == "software") {
+        options.window.renderer = console::RendererChoice::software;
+    } else if (value == "gpu") {
+        options.window.renderer = console::RendererChoice::gpu;
+    } else {
+        return "not software or gpu";
+    }
+    return "";
+}
+
+constexpr std::string_view help_option = "help";
+constexpr std::string_view version_option = "version";
+
+// The options of every program after its own; --help and --version are read before the table.
+constexpr std::array window_options{
+    OptionSpec{"fullscreen", "", "start in full screen (F11 or Alt+Enter switches back)", apply_fullscreen},
+    OptionSpec{"scale", "N", "make the window N times 640 x 480 (1 to 16); by default the largest that fits",
+               apply_scale},
+    OptionSpec{"renderer", "KIND", "draw with the software renderer or the gpu; by default the gpu where a driver exists",
+               apply_renderer},
+};
+constexpr std::array help_options{
+    OptionSpec{help_option, "", "show this help and end", nullptr},
+    OptionSpec{version_option, "", "show the version and end", nullptr},
+};
+
+const OptionSpec* find_option(const Program& program, std::string_view name) {
+    for (const auto& table : {program.options, std::span<const OptionSpec>(window_options)}) {
+        const auto found = std::find_if(table.begin(), table.end(), [&](const OptionSpec& spec) { return spec.name == name; });
+        if (found != table.end()) return &*found;
+    }
+    return nullptr;
+}
+
+ParsedCommandLine refused(const Program& program, std::string message) {
+    ParsedCommandLine parsed;
+    parsed.action = Action::refuse;
+    parsed.error = std::string(program.name) + ": " + message;
+    return parsed;
+}
+
+}  // namespace
+
+std::optional<int> whole_number(std::string_view text, int lowest, int highest) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < lowest || value > highest) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+ParsedCommandLine parse_arguments(const Program& program, std::span<const std::string_view> arguments) {
+    ParsedCommandLine parsed;
+    parsed.options.sound = sound_on_by_default();
+    bool options_ended = false;
+    bool operand_taken = false;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string_view argument = arguments[index];
+        if (!options_ended && argument == "--") {
+            options_ended = true;
+            continue;
+        }
+        if (options_ended || argument.size() < 2 || argument[0] != '-') {
+            if (program.apply_operand == nullptr || operand_taken) {
+                return refused(program, "unexpected argument " + quoted(argument));
+            }
+            if (std::string wrong = program.apply_operand(parsed.options, argument); !wrong.empty()) {
+                return refused(program, "bad " + std::string(program.operand_name) + " " + quoted(argument) + ": " + wrong);
+            }
+            operand_taken = true;
+            continue;
+        }
+        if (!argument.starts_with("--")) return refused(program, "unknown option " + quoted(argument));
+
+        const std::string_view body = argument.substr(2);
+        const std::size_t equals = body.find('=');
+        const std::string_view name = body.substr(0, equals);
+        const std::optional<std::string_view> attached =
+            equals == std::string_view::npos ? std::nullopt : std::optional(body.substr(equals + 1));
+        const std::string shown = quoted("--" + std::string(name));
+
+        if (name == help_option || name == version_option) {
+            if (attached) return refused(program, "option " + shown + " takes no value");
+            parsed.action = name == help_option ? Action::show_help : Action::show_version;
+            return parsed;
+        }
+        const OptionSpec* spec = find_option(program, name);
+        if (spec == nullptr) return refused(program, "unknown option " + shown);
+        std::string_view value;
+        if (spec->value_name.empty()) {
+            if (attached) return refused(program, "option " + shown + " takes no value");
+        } else if (attached) {
+            value = *attached;
+        } else if (index + 1 < arguments.size()) {
+            value = arguments[++index];
+        } else {
+            return refused(program, "option " + shown + " needs a value (" + std::string(spec->value_name) + ")");
+        }
+        if (std::string wrong = spec->apply(parsed.options, value); !wrong.empty()) {
+            return refused(program, "bad value " + quoted(value) + " for option " + shown + ": " + wrong);
+        }
+    }
+    return parsed;
+}
+
+bool sound_on_by_default() { return built_sound_default; }
+
+std::string usage_line(const Program& program) {
+    std::string line = "Usage: " + std::string(program.name) + " [OPTION]...";
+    if (!program.operand_name.empty()) line += " [" + std::string(program.operand_name) + "]";
+    return line + "\n";
+}
+
+std::string help_text(const Program& program) {
+    // Two columns, the second starting where the widest first column ends.
+    struct Row {
+        std::string left;
+        std::string_view right;
+    };
+    std::vector<Row> option_rows;
+    if (!program.operand_name.empty()) option_rows.push_back({std::string(program.operand_name), program.operand_help});
+    for (const auto& table : {program.options, std::span<const OptionSpec>(window_options),
+                              std::span<const OptionSpec>(help_options)}) {
+        for (const OptionSpec& spec : table) {
+            std::string left = "--" + std::string(spec.name);
+            if (!spec.value_name.empty()) left += " " + std::string(spec.value_name);
+            option_rows.push_back({left, spec.help});
+        }
+    }
+    std::vector<Row> key_rows;
+    for (const KeyHelp& key : program.keys) key_rows.push_back({std::string(key.keys), key.meaning});
+
+    const auto table = [](const std::vector<Row>& rows) {
+        std::size_t width = 0;
+        for (const Row& row : rows) width = std::max(width, row.left.size());
+        std::string text;
+        for (const Row& row : rows) {
+            text += "  " + row.left + std::string(width - row.left.size() + 2, ' ') + std::string(row.right) + "\n";
+        }
+        return text;
+    };
+    std::string text = usage_line(program) + std::string(program.summary) + "\n\nOptions:\n" + table(option_rows);
+    if (!key_rows.empty()) text += "\nKeys:\n" + table(key_rows);
+    return text;
+}
+
+std::optional<int> answer_without_running(const Program& program, const ParsedCommandLine& parsed,
+                                          std::ostream& out, std::ostream& error) {
+    switch (parsed.action) {
+        case Action::run: return std::nullopt;
+        case Action::show_help: out << help_text(program); return 0;
+        case Action::show_version: out << version_text(program); return 0;
+        case Action::refuse:
+            error << parsed.error << '\n'
+                  << usage_line(program) << "Try '" << program.name << " --help' for more information.\n";
+            return 2;
+    }
+    return 2;
+}
+
+std::string version_text(const Program& program) { return std::string(program.name) + " " + std::string(built_version) + "\n"; }
+
+}  // namespace startup

@@ -1,0 +1,105 @@
+#include "startup/programs.h"
+
+#include <array>
+
+namespace startup {
+namespace {
+
+constexpr int lowest_level = 1;
+constexpr int highest_level = 99;
+
+std::string apply_level(Options& options, std::string_view value) {
+    options.level = whole_number(value, lowest_level, highest_level);
+    return options.level ? "" : "not a whole number from 1 to 99";
+}
+
+std::string apply_sound_on(Options& options, std::string_view) {
+    options.sound = true;
+    return "";
+}
+
+std::string apply_sound_off(Options& options, std::string_view) {
+    options.sound = false;
+    return "";
+}
+
+std::string apply_picture_file(Options& options, std::string_view value) {
+    if (value.empty()) return "the name is empty";
+    options.file = std::string(value);
+    return "";
+}
+
+constexpr std::array kvaplin_options{
+    OptionSpec{"level", "N", "start at level N (1 to 99) instead of level 1", apply_level},
+    OptionSpec{"sound", "", "sound on for this run", apply_sound_on},
+    OptionSpec{"no-sound", "", "sound off for this run", apply_sound_off},
+};
+
+constexpr std::array kvaplin_keys{
+    KeyHelp{"Left, Right", "step left or right"},
+    KeyHelp{"Up", "jump"},
+    KeyHelp{"r", "give up the level (costs a life)"},
+    KeyHelp{"Tab", "map of the cells seen; any key goes back"},
+    KeyHelp{"Esc", "the menu: Up, Down and Enter choose"},
+    KeyHelp{"F11, Alt+Enter", "full screen on or off"},
+};
+
+constexpr std::array kvedit_options{
+    OptionSpec{"level", "N", "open level N (1 to 99) without asking for it", apply_level},
+};
+
+constexpr std::array kvedit_keys{
+    KeyHelp{"arrows", "move the cursor"},
+    KeyHelp{"Enter", "paint the current tile code"},
+    KeyHelp{"Delete", "paint code 0 (empty)"},
+    KeyHelp{"Tab, Backspace", "next or previous tile code"},
+    KeyHelp{"s", "save: asks for the title, then the level number"},
+    KeyHelp{"End", "end the program (without saving)"},
+    KeyHelp{"F11, Alt+Enter", "full screen on or off"},
+};
+
+constexpr std::array obredit_keys{
+    KeyHelp{"arrows", "move the cursor"},
+    KeyHelp{"Enter", "paint the current colour"},
+    KeyHelp{"Delete", "paint colour 0 (black)"},
+    KeyHelp{"Tab, Backspace", "next or previous colour"},
+    KeyHelp{"s", "save: the arrows set the size, Enter asks for the name"},
+    KeyHelp{"End", "end the program (without saving)"},
+    KeyHelp{"F11, Alt+Enter", "full screen on or off"},
+};
+
+}  // namespace
+
+const Program& kvaplin_program() {
+    static const Program program{
+        .name = "kvaplin",
+        .summary = "The platform game KVAPLIN: eat every coin of a level, then reach its door.",
+        .options = kvaplin_options,
+        .keys = kvaplin_keys,
+    };
+    return program;
+}
+
+const Program& kvedit_program() {
+    static const Program program{
+        .name = "kvedit",
+        .summary = "The level editor of KVAPLIN: paints the levels uroven1.ur to uroven99.ur.",
+        .options = kvedit_options,
+        .keys = kvedit_keys,
+    };
+    return program;
+}
+
+const Program& obredit_program() {
+    static const Program program{
+        .name = "obredit",
+        .summary = "The picture editor of KVAPLIN: paints the .obr pictures of the tiles and figures.",
+        .operand_name = "FILE",
+        .operand_help = "open the picture FILE without asking for it",
+        .apply_operand = apply_picture_file,
+        .keys = obredit_keys,
+    };
+    return program;
+}
+
+}  // namespace startup

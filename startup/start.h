@@ -1,0 +1,17 @@
+#pragma once
+// A program's main in one call: read the command line, answer --help, --version or a bad command
+// line at once, or else run the program in a window with the options read.
+
+#include <functional>
+
+#include "console/console.h"
+#include "startup/command_line.h"
+
+namespace startup {
+
+using ProgramBody = std::function<void(console::Console& console, const Options& options)>;
+
+// What main returns.
+int start(const Program& program, int argc, const char* const* argv, const ProgramBody& body);
+
+}  // namespace startup
