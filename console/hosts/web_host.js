@@ -67,6 +67,8 @@ mergeInto(LibraryManager.library, {
   // while the program sleeps, and the program's end inside the resumed code ends it cleanly.
   kv_sleep__deps: ['$KV', '$runtimeKeepalivePush', '$runtimeKeepalivePop', '$callUserCallback'],
   kv_sleep: function(milliseconds) {
+    // For measurements of the pacing: once per sleep, not again when Asyncify resumes the call.
+    if (Module['onSleep'] && Asyncify.state === Asyncify.State.Normal) Module['onSleep'](milliseconds);
     return Asyncify.handleSleep(function(wakeUp) {
       runtimeKeepalivePush();
       var done = function() {
