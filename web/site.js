@@ -19,7 +19,8 @@
     ended: false,
     endedAt: 0,
     exitStatus: null,
-    lastError: '',
+    lastError: '',      // the last line on standard error
+    errorLines: [],     // every line on standard error, the first 100
     bundled: [],
     storing: Promise.resolve(),
     stored: 0,          // how many times the play directory was stored
@@ -253,8 +254,9 @@
     page.ended = true;
     page.endedAt = performance.now();
     page.exitStatus = status;
+    // A fatal error's report is one line; a refused query's first line says what is wrong.
     let text = program + ' has ended.';
-    if (status !== 0 && page.lastError) text = page.lastError;
+    if (status !== 0 && page.errorLines.length > 0) text = page.errorLines[0];
     document.getElementById('ended-text').textContent = text;
     document.getElementById('ended').hidden = false;
     document.getElementById('restart').focus();
@@ -269,6 +271,7 @@
     print: (line) => console.log(line),
     printErr: (line) => {
       page.lastError = line;
+      if (page.errorLines.length < 100) page.errorLines.push(line);
       console.error(line);
     },
     onFrameShown: () => {

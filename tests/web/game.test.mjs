@@ -114,3 +114,19 @@ test('after "Konec" the page says the game has ended, and Enter starts it again'
   assert.ok(await countColour(page, [256, 144, 351, 159], 15) > 100, 'the menu is back');
   await page.close();
 });
+
+test('a query the command line refuses ends the game at once with the reason on the page', async () => {
+  const page = await chromium.browser.newPage();
+  const errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  await page.goto(server.url + 'kvaplin.html?level=100', {waitUntil: 'load'});
+  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.ended, {timeout: patience});
+  assert.equal(await page.evaluate(() => window.kvaplinPage.exitStatus), 2);
+  assert.equal(await page.evaluate(() => window.kvaplinPage.frameTimes.length), 0, 'nothing was drawn');
+  const reason = await page.$eval('#ended-text', (element) => element.textContent);
+  assert.match(reason, /level/);
+  assert.ok(errors.includes(reason), 'the reason also goes to the console');
+  await page.close();
+});
