@@ -90,25 +90,31 @@ std::uint32_t from_little_endian(const std::array<std::uint8_t, Size>& bytes) {
 BinaryFile open_binary(std::string_view name) {
     if (name.empty()) raise(message::bad_file_name_or_number);
     if (name.find('\0') != std::string_view::npos) raise(message::bad_file_name);
-    const std::string path(name);
+    try {
+        std::string path(name);
 
-    int descriptor = open_retrying(path.c_str(), O_RDWR | O_CREAT, 0666);
-    if (descriptor < 0) {
-        const int read_write_error = errno;
-        if (!writing_refused(read_write_error)) raise(open_failure_message(read_write_error));
-        descriptor = open_retrying(path.c_str(), O_RDONLY);
+        int descriptor = open_retrying(path.c_str(), O_RDWR | O_CREAT, 0666);
         if (descriptor < 0) {
-            // A missing file in a directory that refuses a new one: the refusal is the reason.
-            const int read_only_error = errno;
-            raise(open_failure_message(read_only_error == ENOENT ? read_write_error : read_only_error));
+            const int read_write_error = errno;
+            if (!writing_refused(read_write_error)) raise(open_failure_message(read_write_error));
+            descriptor = open_retrying(path.c_str(), O_RDONLY);
+            if (descriptor < 0) {
+                // A missing file in a directory that refuses a new one: the refusal is the reason.
+                const int read_only_error = errno;
+                raise(open_failure_message(read_only_error == ENOENT ? read_write_error : read_only_error));
+            }
         }
+        require_file_without_waits(descriptor);
+        return BinaryFile(descriptor, std::move(path));
+    } catch (FatalError& error) {
+        error.set_file_context("opening " + std::string(name));
+        throw;
     }
-    require_file_without_waits(descriptor);
-    return BinaryFile(descriptor);
 }
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
+      name_(std::exchange(other.name_, {})),
       position_(std::exchange(other.position_, 0)),
       read_ahead_(std::exchange(other.read_ahead_, {})),
       read_ahead_start_(std::exchange(other.read_ahead_start_, 0)),
@@ -118,6 +124,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
         if (descriptor_ >= 0) ::close(descriptor_);
         descriptor_ = std::exchange(other.descriptor_, -1);
+        name_ = std::exchange(other.name_, {});
         position_ = std::exchange(other.position_, 0);
         read_ahead_ = std::exchange(other.read_ahead_, {});
         read_ahead_start_ = std::exchange(other.read_ahead_start_, 0);

@@ -6,8 +6,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "console/errors.h"
 
 namespace console {
 
@@ -41,14 +45,27 @@ public:
     // Releases the file; reading or writing afterwards raises "Bad file name or number".
     void close_file();
 
+    // Runs `read` over this file and returns what it returns. A fatal error raised within it
+    // names this file and the offset that reading had reached, for the line on standard error.
+    template <typename Read>
+    decltype(auto) reading(Read&& read) {
+        try {
+            return std::forward<Read>(read)();
+        } catch (FatalError& error) {
+            error.set_file_context("reading " + name_ + " at offset " + std::to_string(position_));
+            throw;
+        }
+    }
+
 private:
     friend BinaryFile open_binary(std::string_view name);
-    explicit BinaryFile(int descriptor) : descriptor_(descriptor) {}
+    BinaryFile(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {}
     void read_bytes(std::uint8_t* bytes, std::size_t count);
     void write_bytes(const std::uint8_t* bytes, std::size_t count);
     bool fill_read_ahead();
 
     int descriptor_ = -1;
+    std::string name_;
     long long position_ = 0;
     // Bytes read ahead from the file, from read_ahead_start_ on, so that a file read value by
     // value costs a few system calls rather than one per value. Writes go to the file at once

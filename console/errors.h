@@ -65,8 +65,16 @@ public:
         : std::runtime_error(std::string(message)), where_(where) {}
     const SourceLocation& where() const { return where_; }
 
+    // Which file the program was at, and where in it ("reading uroven3.ur at offset 8"), for the
+    // line on standard error; the report on the screen leaves it out. The innermost one stays.
+    const std::string& file_context() const { return file_context_; }
+    void set_file_context(std::string context) {
+        if (file_context_.empty()) file_context_ = std::move(context);
+    }
+
 private:
     SourceLocation where_;
+    std::string file_context_;
 };
 
 [[noreturn]] inline void raise(std::string_view message,

@@ -80,7 +80,8 @@ int Console::run(const std::function<void()>& program) {
 void Console::show_fatal_error(const FatalError& error) {
     const std::string report =
         std::string(error.what()) + " in module " + module_name_ + " at address " + error_location(error.where());
-    std::cerr << program_name_ << ": " << report << '\n' << std::flush;
+    const std::string& context = error.file_context();
+    std::cerr << program_name_ << ": " << report << (context.empty() ? "" : " (" + context + ")") << '\n' << std::flush;
     print_report_text("", LineEnd::yes);
     print_report_text(report, LineEnd::yes);
 }

@@ -26,7 +26,9 @@ std::string level_file_name(int level_number) {
 
 bool is_bonus_level(int level_number) { return level_number % 10 == 0; }
 
-GameLevel read_game_level(console::BinaryFile& file, int level_number, LevelMap& level_map) {
+namespace {
+
+GameLevel read_game_cells(console::BinaryFile& file, int level_number, LevelMap& level_map) {
     GameLevel level;
     const float width = file.read_value<float>();
     const float height = file.read_value<float>();
@@ -49,6 +51,12 @@ GameLevel read_game_level(console::BinaryFile& file, int level_number, LevelMap&
     return level;
 }
 
+}  // namespace
+
+GameLevel read_game_level(console::BinaryFile& file, int level_number, LevelMap& level_map) {
+    return file.reading([&] { return read_game_cells(file, level_number, level_map); });
+}
+
 GameLevel read_game_level(int level_number, LevelMap& level_map) {
     console::BinaryFile file = console::open_binary(level_file_name(level_number));
     const GameLevel level = read_game_level(file, level_number, level_map);
@@ -57,14 +65,16 @@ GameLevel read_game_level(int level_number, LevelMap& level_map) {
 }
 
 EditorLevel read_editor_level(console::BinaryFile& file) {
-    EditorLevel level;
-    file.read_value<float>();  // the header does not change what the editor reads
-    file.read_value<float>();
-    for (auto& column : level.cells) {
-        for (std::int16_t& cell : column) cell = file.read_value<std::int16_t>();
-    }
-    level.title = file.read_value<console::Text16>();
-    return level;
+    return file.reading([&] {
+        EditorLevel level;
+        file.read_value<float>();  // the header does not change what the editor reads
+        file.read_value<float>();
+        for (auto& column : level.cells) {
+            for (std::int16_t& cell : column) cell = file.read_value<std::int16_t>();
+        }
+        level.title = file.read_value<console::Text16>();
+        return level;
+    });
 }
 
 void write_editor_level(console::BinaryFile& file, const EditorLevel& level) {

@@ -8,18 +8,22 @@
 namespace formats {
 
 PictureHeader read_picture_header(console::BinaryFile& file, int max_index) {
-    PictureHeader header;
-    header.width_ = file.read_value<float>();
-    header.height_ = file.read_value<float>();
-    header.columns_ = index_count(header.width_, max_index);
-    header.rows_ = index_count(header.height_, max_index);
-    return header;
+    return file.reading([&] {
+        PictureHeader header;
+        header.width_ = file.read_value<float>();
+        header.height_ = file.read_value<float>();
+        header.columns_ = index_count(header.width_, max_index);
+        header.rows_ = index_count(header.height_, max_index);
+        return header;
+    });
 }
 
 void read_picture_pixels(console::BinaryFile& file, const PictureHeader& header, const PixelSink& sink) {
-    for (int x = 0; x < header.columns(); ++x) {
-        for (int y = 0; y < header.rows(); ++y) sink(x, y, file.read_value<std::int16_t>());
-    }
+    file.reading([&] {
+        for (int x = 0; x < header.columns(); ++x) {
+            for (int y = 0; y < header.rows(); ++y) sink(x, y, file.read_value<std::int16_t>());
+        }
+    });
 }
 
 Picture::Picture(int width, int height) : width_(std::max(width, -1)), height_(std::max(height, -1)) {

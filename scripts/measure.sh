@@ -10,6 +10,10 @@
 #     (wait_or_key(0)) and polling the keyboard in a tight loop (poll_key); kvaplin in its menu
 #     (its first screen) and in a level standing still; kvedit and obredit at their first screen
 #     (the prompt) and in their key loops; and the editors while an arrow key is held (key repeat);
+#   - CPU time from the exec to the idle first screen: the time on a CPU of all the program's
+#     threads (/proc/<pid>/task/*/schedstat, in nanoseconds) 200 ms after the first frame;
+#   - CPU share of one core while kvaplin's figure walks to and fro in level 1 (the arrow keys
+#     held by turns), in a window at scale 2 (a 1920 x 1200 display) and at scale 3 (2048 x 1536);
 #   - peak memory of each run.
 # The target for every idle figure is below 2 % of one core; the script exits 1 when one is at or
 # above it (the figures with a key held are not idle and are not checked).
@@ -47,6 +51,7 @@ now() { date +%s%N; }
 # The program's own process: GNU time runs it as its child.
 program_of() { pgrep -P "$1" | head -n 1; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+cpu_ms() { cat "/proc/$1/task/"*/schedstat | awk '{ ns += $1 } END { printf "%d", ns / 1e6 }'; }
 
 # cpu_share LABEL PID [LIMIT]: prints the share of one core that process PID takes over the next
 # $seconds; with LIMIT (a percentage) it marks the figure and fails when the share is at or above it.
@@ -95,6 +100,8 @@ start() {
   done
   pid=$(program_of "$program_pid")
   printf "%-48s %6d ms\n" "$label: start to first frame" $(((seen - started) / 1000000))
+  sleep 0.2
+  printf "%-48s %6d ms\n" "$label: CPU from exec to the idle first screen" "$(cpu_ms "$pid")"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 1
 }
@@ -149,6 +156,32 @@ sleep 1
 idle_share "obredit: idle in the key loop" "$pid"
 hold_key_share "obredit: Right held (key repeat)" Right
 finish obredit End
+
+# walk_share SCALE DISPLAY-SIZE: kvaplin on a display of that size, whose window opens at SCALE,
+# walking to and fro in level 1 for $seconds.
+walk_share() {
+  local scale=$1 size=$2 before after t0 t1 key=Right
+  stop_process "$xvfb_pid"
+  start_xvfb "$work" "$size"
+  start "kvaplin at scale $scale" kvaplin "$build/game/kvaplin"
+  xdotool key Return
+  sleep 2
+  before=$(cpu_ticks "$pid")
+  t0=$(now)
+  while [ $(($(now) - t0)) -lt $((seconds * 1000000000)) ]; do
+    xdotool keydown "$key"
+    sleep 1
+    xdotool keyup "$key"
+    if [ "$key" = Right ]; then key=Left; else key=Right; fi
+  done
+  after=$(cpu_ticks "$pid")
+  t1=$(now)
+  awk -v ticks=$((after - before)) -v hz="$ticks_per_second" -v ns=$((t1 - t0)) -v label="kvaplin: walking in level 1 at scale $scale" \
+    'BEGIN { printf "%-48s %6.2f %% of one core\n", label, 100 * ticks / hz / (ns / 1e9) }'
+  finish "kvaplin at scale $scale" Escape Down Down Return
+}
+walk_share 2 1920x1200
+walk_share 3 2048x1536
 
 if [ "$over_target" -ne 0 ]; then
   echo "measure.sh: an idle figure is at or above the target of $idle_target_percent % of one core"

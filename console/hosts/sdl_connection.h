@@ -13,6 +13,11 @@ namespace console::sdl {
 // readable when an event for the program arrives; -1 when there is none to wait on.
 int window_system_connection(SDL_Window* window);
 
+// Whether the window's X server runs on this machine (its connection is a local socket) and offers
+// its clients direct rendering (the DRI3 or DRI2 extension): a virtual X server (Xvfb) and a
+// remote display do not. False for any other window system.
+bool x11_direct_rendering(SDL_Window* window);
+
 // Waits until `fd` is readable or `timeout` has passed. True when something arrived, or when a
 // signal broke the wait; false when the time ran out quietly.
 bool wait_until_readable(int fd, std::chrono::milliseconds timeout);

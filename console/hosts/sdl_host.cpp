@@ -10,11 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "console/frame_conversion.h"
+#include "console/frame_layout.h"
 #include "console/hosts/sdl_audio.h"
 #include "console/hosts/sdl_connection.h"
 #include "console/hosts/sdl_keys.h"
-#include "console/hosts/sdl_layout.h"
+#include "console/hosts/sdl_renderer_choice.h"
+#include "console/hosts/sdl_screen.h"
 
 namespace console {
 namespace {
@@ -86,12 +87,28 @@ public:
 struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 };
-struct RendererDeleter {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-};
-struct TextureDeleter {
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-};
+
+// The renderer asked for: by the program, else by the environment (KVAPLIN_RENDERER).
+RendererChoice requested_renderer(RendererChoice asked) {
+    if (asked != RendererChoice::automatic) return asked;
+    const char* named = SDL_getenv("KVAPLIN_RENDERER");
+    try {
+        return sdl::renderer_named(named == nullptr ? "" : named);
+    } catch (const std::invalid_argument& error) {
+        throw std::runtime_error(std::string("KVAPLIN_RENDERER: ") + error.what());
+    }
+}
+
+// The GPU renderer where the display has a hardware driver (or it is asked for and can be
+// made), the window's surface everywhere else.
+std::unique_ptr<sdl::Screen> make_screen(SDL_Window* window, RendererChoice requested) {
+    const sdl::DisplayFacts facts{SDL_GetCurrentVideoDriver(), sdl::x11_direct_rendering(window),
+                                  sdl::has_hardware_render_node()};
+    if (sdl::use_gpu(requested, facts)) {
+        if (auto screen = sdl::make_gpu_screen(window)) return screen;
+    }
+    return sdl::make_software_screen(window);
+}
 
 }  // namespace
 
@@ -106,7 +123,6 @@ struct SdlHost::State {
     void handle(const SDL_Event& event);
     bool has_events(Instant when) const { return close_requested || keys.has_ready(when); }
     void show_held_frame_if_due(Instant when);
-    void upload(const Frame& frame);
     void redraw();
     void toggle_fullscreen();
     void update_refresh_interval();
@@ -115,8 +131,7 @@ struct SdlHost::State {
     Clock::time_point start = Clock::now();
     VideoSubsystem video;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
-    std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+    std::unique_ptr<sdl::Screen> screen;
     std::unique_ptr<sdl::AudioOutput> audio;
 
     KeyAssembler keys;
@@ -130,15 +145,15 @@ struct SdlHost::State {
     // A frame offered before the display's refresh interval had passed waits here.
     Frame held_frame{};
     bool frame_held = false;
-    std::vector<std::uint32_t> argb = std::vector<std::uint32_t>(screen_width * screen_height);
     std::optional<Instant> last_shown;
     Instant refresh_interval = default_refresh_interval;
 };
 
 SdlHost::State::State(std::string_view title, const WindowSettings& settings) : video(title) {
+    const RendererChoice requested = requested_renderer(settings.renderer);
     int scale = settings.scale;
     SDL_Rect usable{};
-    if (scale <= 0) scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? sdl::window_scale(usable.w, usable.h) : 1;
+    if (scale <= 0) scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? window_scale(usable.w, usable.h) : 1;
     Uint32 window_flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) window_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window.reset(SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -147,15 +162,7 @@ SdlHost::State::State(std::string_view title, const WindowSettings& settings) : 
     SDL_SetWindowMinimumSize(window.get(), screen_width / 4, screen_height / 4);
     if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
-    if (settings.renderer != RendererChoice::software) {
-        const Uint32 flags = settings.renderer == RendererChoice::gpu ? SDL_RENDERER_ACCELERATED : 0;
-        renderer.reset(SDL_CreateRenderer(window.get(), -1, flags));
-    }
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer) throw std::runtime_error(sdl_error("cannot draw in the window"));
-    texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    screen_width, screen_height));
-    if (!texture) throw std::runtime_error(sdl_error("cannot draw in the window"));
+    screen = make_screen(window.get(), requested);
 
     // The programs use the keyboard alone; mouse events would only wake the waits.
     for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
@@ -165,8 +172,7 @@ SdlHost::State::State(std::string_view title, const WindowSettings& settings) : 
     SDL_StartTextInput();
     update_refresh_interval();
     connection = sdl::window_system_connection(window.get());
-    upload(Frame{});
-    redraw();
+    quiet_until = Instant::min();  // making the screen talked to the window system
 }
 
 // One look at the window system per call: SDL_PollEvent would look again for every event taken.
@@ -252,30 +258,15 @@ void SdlHost::State::handle(const SDL_Event& event) {
 
 void SdlHost::State::show_held_frame_if_due(Instant when) {
     if (!frame_held || (last_shown && when - *last_shown < refresh_interval)) return;
-    upload(held_frame);
-    redraw();
+    if (screen) screen->show(held_frame);
+    quiet_until = Instant::min();  // see redraw()
     last_shown = when;
     frame_held = false;
 }
 
-void SdlHost::State::upload(const Frame& frame) {
-    if (!texture) return;
-    frame_to_argb(frame, argb);
-    constexpr int row_bytes = screen_width * static_cast<int>(sizeof(std::uint32_t));
-    SDL_UpdateTexture(texture.get(), nullptr, argb.data(), row_bytes);
-}
-
 void SdlHost::State::redraw() {
-    if (!renderer) return;
-    SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer.get());
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer.get(), &width, &height);
-    const sdl::PictureRect picture = sdl::letterbox(width, height);
-    const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
-    SDL_RenderCopy(renderer.get(), texture.get(), nullptr, &target);
-    SDL_RenderPresent(renderer.get());
+    if (!screen) return;
+    screen->redraw();
     // Drawing talks to the window system and may take events off the connection; they are only
     // seen by looking, so the next call looks.
     quiet_until = Instant::min();
@@ -302,8 +293,7 @@ void SdlHost::State::update_refresh_interval() {
 void SdlHost::State::close_window() {
     restored = true;
     audio.reset();
-    texture.reset();
-    renderer.reset();
+    screen.reset();
     window.reset();
     frame_held = false;
     connection = -1;

@@ -21,8 +21,10 @@ public:
 class SdlHost : public Host {
 public:
     // Opens the window, titled `title`, as `settings` ask: by default at the largest whole-number
-    // scale that fits the desktop. Raises NoDisplay when there is no display, std::runtime_error
-    // when the window cannot be made.
+    // scale that fits the desktop, showing its frames through the GPU only where a hardware
+    // graphics driver serves the display. A renderer left automatic in `settings` may be chosen by
+    // KVAPLIN_RENDERER (software or gpu). Raises NoDisplay when there is no display,
+    // std::runtime_error when the window cannot be made or KVAPLIN_RENDERER names no renderer.
     explicit SdlHost(std::string_view title, const WindowSettings& settings = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;

@@ -13,7 +13,7 @@
 
 // The page's side, in web_host.js.
 extern "C" {
-void kv_present(const std::uint8_t* rgba);
+void kv_present(const std::uint32_t* rgba);
 void kv_sleep(double milliseconds);
 void kv_wake();
 void kv_key_pressed();
@@ -45,7 +45,8 @@ struct WebHost::State {
 
     double start = emscripten_get_now();  // milliseconds of the page's clock
     KeyAssembler keys;
-    std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(4 * screen_width * screen_height);
+    // The canvas's pixels: red, green, blue and alpha bytes in memory.
+    std::vector<std::uint32_t> rgba = std::vector<std::uint32_t>(screen_width * screen_height);
     ToneSource* sound = nullptr;
     std::vector<ScheduledTone> scheduled;  // what the page was last given to play
     bool ended = false;
@@ -103,8 +104,10 @@ WebHost::~WebHost() = default;
 void WebHost::present(const Frame& frame) {
     if (state_->ended) return;
     // The page shows the latest frame at its next animation frame, so at most one per refresh.
-    frame_to_rgba(frame, state_->rgba);
-    kv_present(state_->rgba.data());
+    std::vector<std::uint32_t>& rgba = state_->rgba;
+    draw_scaled_rows(frame, rgba_palette(), PixelBuffer{rgba.data(), screen_width, screen_height, screen_width},
+                     PictureRect{0, 0, screen_width, screen_height}, 0, screen_height);
+    kv_present(rgba.data());
 }
 
 HostEvents WebHost::take_events() {

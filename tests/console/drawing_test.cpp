@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -295,8 +296,11 @@ TEST(FrameConversion, CanvasBytesAreRedGreenBlueAlphaOfTheFixedColours) {
     };
     Frame frame{};
     for (std::size_t index = 0; index < frame.size(); ++index) frame[index] = static_cast<std::uint8_t>(index % 16);
-    std::vector<std::uint8_t> bytes(4 * frame.size());
-    frame_to_rgba(frame, bytes);
+    std::vector<std::uint32_t> pixels(frame.size());
+    draw_scaled_rows(frame, rgba_palette(), PixelBuffer{pixels.data(), screen_width, screen_height, screen_width},
+                     PictureRect{0, 0, screen_width, screen_height}, 0, screen_height);
+    std::vector<std::uint8_t> bytes(4 * pixels.size());
+    std::memcpy(bytes.data(), pixels.data(), bytes.size());
     for (std::size_t colour = 0; colour < 16; ++colour) {
         for (const std::size_t pixel : {colour, frame.size() - 16 + colour}) {
             const std::uint8_t* rgba = &bytes[4 * pixel];
@@ -311,8 +315,6 @@ TEST(FrameConversion, RejectsTooSmallATarget) {
     const Frame frame{};
     std::vector<std::uint32_t> pixels(frame.size() - 1);
     EXPECT_THROW(frame_to_argb(frame, pixels), std::invalid_argument);
-    std::vector<std::uint8_t> bytes(4 * frame.size() - 1);
-    EXPECT_THROW(frame_to_rgba(frame, bytes), std::invalid_argument);
 }
 
 }  // namespace

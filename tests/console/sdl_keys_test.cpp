@@ -1,5 +1,4 @@
-// The pure parts of the window host: SDL's key events to key texts, the window's scale and
-// letterbox, and the square wave.
+// The pure parts of the window host: SDL's key events to key texts, and the square wave.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,6 @@
 
 #include "console/hosts/sdl_audio.h"
 #include "console/hosts/sdl_keys.h"
-#include "console/hosts/sdl_layout.h"
 #include "console/keys.h"
 
 namespace console::sdl {
@@ -128,37 +126,6 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"F11", keysym(SDL_SCANCODE_F11, SDLK_F11), {Kind::toggle_fullscreen, ""}},
         KeyCase{"AltEnter", keysym(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT), {Kind::toggle_fullscreen, ""}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
-
-TEST(WindowScale, LargestWholeScaleThatFits) {
-    const struct {
-        int width, height, scale;
-    } cases[] = {
-        {640, 480, 1}, {1024, 768, 1}, {1279, 1000, 1}, {1280, 960, 2}, {1920, 1040, 2},
-        {2560, 1400, 2}, {3840, 2100, 4}, {800, 400, 1}, {320, 240, 1}, {0, 0, 1},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(window_scale(c.width, c.height), c.scale) << c.width << " x " << c.height;
-    }
-}
-
-TEST(Letterbox, WholeScaleCentredOrShrunkToFit) {
-    const struct {
-        int width, height;
-        PictureRect picture;
-    } cases[] = {
-        {640, 480, {0, 0, 640, 480}},
-        {1280, 960, {0, 0, 1280, 960}},
-        {1920, 1080, {320, 60, 1280, 960}},
-        {1000, 1000, {180, 260, 640, 480}},
-        {2000, 700, {680, 110, 640, 480}},
-        {320, 480, {0, 120, 320, 240}},
-        {640, 240, {160, 0, 320, 240}},
-        {0, 480, {0, 0, 0, 0}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(letterbox(c.width, c.height), c.picture) << c.width << " x " << c.height;
-    }
-}
 
 // The lengths of the runs of equal samples.
 std::vector<int> run_lengths(const std::vector<std::int16_t>& samples) {

@@ -47,6 +47,13 @@ if ! wait_for_line "$scratch/report" ready 20 "$program_pid"; then
 fi
 window=$(find_window console_probe) || { echo "FAIL: no window titled console_probe"; exit 1; }
 
+# Xvfb has no hardware graphics driver: the frames go through the host's own software path, and
+# no OpenGL library or driver (Mesa's software rasterizer) is loaded.
+gl_libraries='libGL|libEGL|libGLX|_dri\.so|libLLVM'
+if grep -Eq "$gl_libraries" "/proc/$program_pid/maps"; then
+  fail "under Xvfb the probe loaded a graphics driver: $(grep -Eo "[^/]*($gl_libraries)[^ ]*" "/proc/$program_pid/maps" | sort -u | tr '\n' ' ')"
+fi
+
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
 [ "$geometry" = 1280x960 ] || fail "the window on a 1920x1200 display is $geometry, not 1280x960 (scale 2)"
 
@@ -164,6 +171,30 @@ else
   fi
 fi
 
+# KVAPLIN_RENDERER=gpu forces SDL's GPU renderer (here through Mesa's software rasterizer): the
+# same picture; a name it does not know is one line on standard error and exit status 1.
+KVAPLIN_RENDERER=gpu "$probe" keys "$scratch/gpu-report" 2>"$scratch/gpu.err" &
+program_pid=$!
+if wait_for_line "$scratch/gpu-report" ready 20 "$program_pid"; then
+  window=$(find_window console_probe) || true
+  grep -Eq "$gl_libraries" "/proc/$program_pid/maps" || fail "KVAPLIN_RENDERER=gpu loaded no graphics library"
+  [ -z "$window" ] || check_pixels "the picture at scale 2 through the GPU renderer" \
+    "0 0 $blue" "200 200 $light_red" "399 299 $light_red" "400 298 $blue" "1279 959 $white" "1277 959 $blue"
+  [ -z "$window" ] || xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key Shift_L
+  wait_for_line "$scratch/gpu-report" waited 10 "$program_pid" || true
+  xdotool key Escape
+  await_probe_end || fail "the probe with KVAPLIN_RENDERER=gpu did not end on Esc"
+else
+  fail "the probe with KVAPLIN_RENDERER=gpu did not get ready: $(cat "$scratch/gpu.err")"
+fi
+status=0
+KVAPLIN_RENDERER=opengl "$probe" keys "$scratch/bad-renderer" >/dev/null 2>"$scratch/bad-renderer.err" || status=$?
+[ "$status" -eq 1 ] || fail "with KVAPLIN_RENDERER=opengl the probe exited with $status, not 1"
+if [ "$(wc -l <"$scratch/bad-renderer.err")" -ne 1 ] || ! grep -q '^console_probe: KVAPLIN_RENDERER: unknown renderer "opengl"' "$scratch/bad-renderer.err"; then
+  fail "with KVAPLIN_RENDERER=opengl the message was not one line naming it: $(cat "$scratch/bad-renderer.err")"
+fi
+
 # Ctrl+Break ends the program through "*Break*" and the end prompt, whose key it takes: status 1.
 "$probe" keys "$scratch/break-report" 2>"$scratch/break.err" &
 program_pid=$!
@@ -188,4 +219,4 @@ if [ "$failures" -ne 0 ]; then
   echo "console_probe: $failures check(s) failed"
   exit 1
 fi
-echo "PASS: window size and pixels, scaling and letterbox, wait on Shift, ${#expected[@]} key texts, key repeat, exit on Esc, Ctrl+Break, no-display message"
+echo "PASS: no graphics driver under Xvfb, window size and pixels, scaling and letterbox, the forced GPU renderer and a bad renderer name, wait on Shift, ${#expected[@]} key texts, key repeat, exit on Esc, Ctrl+Break, no-display message"

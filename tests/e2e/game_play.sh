@@ -23,25 +23,7 @@ fail() { echo "FAIL: game_play: $*"; exit 1; }
 # ---- The files of the game, written here so that the test does not depend on bundled content.
 mkdir "$scratch/play"
 cd "$scratch/play"
-# Row 10: the figure's walk; row 11: the floor; row 12: walls in the even columns, which show
-# where the window stands.
-floor=$(printf '#%.0s' $(seq 48))
-marks=$(for ((x = 0; x < 48; x++)); do if ((x % 2 == 0)); then printf '#'; else printf .; fi; done)
-{
-  echo "E2E LEVEL"
-  for ((y = 0; y < 10; y++)); do echo "#..............................................#"; done
-  printf '%s\n' "#....S.........................................#" "$floor" "$marks"
-} | write_level_file "$build" uroven1.ur
-write_plain_picture "$build" zed.obr 9 6     # wall: brown
-write_plain_picture "$build" cil.obr 9 3
-write_plain_picture "$build" bod.obr 9 14
-write_plain_picture "$build" ohen.obr 9 4
-write_plain_picture "$build" hop.obr 9 5
-write_plain_picture "$build" hopz.obr 9 13
-write_plain_picture "$build" lek.obr 9 15
-write_plain_picture "$build" man.obr 24 9    # figure front: light blue
-write_plain_picture "$build" man1.obr 24 11  # figure right: light cyan
-write_plain_picture "$build" ziv.obr 24 7
+write_play_files "$build"
 
 # ---- The window.
 start_xvfb "$scratch" 1024x768

@@ -52,13 +52,16 @@ for file in "$build"/content/*.ur "$build"/content/*.obr; do
 done
 [ -f "$prefix/share/kvaplin/content/uroven1.ur" ] || fail "no level 1 in share/kvaplin/content"
 
-# ---- The launcher seeds the data directory; the player's own files stay. Without a display the
+# ---- The launcher seeds the data directory; the player's own files stay, an empty file (as a
+# program leaves a missing file it opened) is replaced. Without a display the
 # program itself then ends at once (SDL_VIDEODRIVER=x11 with DISPLAY unset), after the seeding.
 data=$scratch/data
 mkdir -p "$data/kvaplin"
 printf 'my own level' >"$data/kvaplin/uroven1.ur"
 printf 'my own wall' >"$data/kvaplin/zed.obr"
 ln -s nowhere "$data/kvaplin/cil.obr"
+: >"$data/kvaplin/ohen.obr"
+: >"$data/kvaplin/uroven2.ur"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 XDG_DATA_HOME="$data" "$prefix/bin/kvedit-play" \
   >/dev/null 2>"$scratch/launch.err" || status=$?

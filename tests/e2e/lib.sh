@@ -19,7 +19,8 @@ require_built() {
 
 # Makes the scratch directory $scratch and, for when the script exits, stops the processes whose
 # ids are in program_pid and xvfb_pid, runs cleanup_more when the script defines it (for what it
-# has to undo besides) and removes the scratch directory.
+# has to undo besides) and removes the scratch directory (kept, for a look at the grabs and
+# frames of a failing test, when KEEP_SCRATCH is set).
 make_scratch() {
   scratch=$(mktemp -d)
   xvfb_pid=
@@ -30,7 +31,7 @@ remove_scratch() {
   stop_process "$program_pid"
   stop_process "$xvfb_pid"
   if declare -F cleanup_more >/dev/null; then cleanup_more; fi
-  rm -rf "$scratch"
+  if [ -n "${KEEP_SCRATCH:-}" ]; then echo "kept $scratch"; else rm -rf "$scratch"; fi
 }
 
 # "r,g,b" of palette colour $1 (0 to 15), read from the console's palette.
@@ -43,16 +44,15 @@ palette_rgb() {
 # ImageMagick's import with the given arguments. A grab that hangs on the X server is given up
 # after 10 s and tried again, twice at the most.
 grab_image() {
-  local attempt
-  for attempt in 1 2 3; do
+  for _ in 1 2 3; do
     timeout 10 import "$@" && return 0
   done
   return 1
 }
 
-# Grabs window $1 into $2.png (and $2.txt, one pixel a line) and works out where the 640 x 480
-# screen lies in it: a whole-number scale, centred. Sets grab_txt, scale, left and top.
-grab_window() {
+# Grabs window $1 into $2.png and works out where the 640 x 480 screen lies in it: a whole-number
+# scale, centred. Sets scale, left and top.
+grab_window_image() {
   local window=$1 base=$2 width height
   grab_image -window "$window" -depth 8 "$base.png" || return 1
   read -r width height < <(identify -format '%w %h\n' "$base.png")
@@ -63,8 +63,77 @@ grab_window() {
   fi
   left=$(((width - 640 * scale) / 2))
   top=$(((height - 480 * scale) / 2))
-  convert "$base.png" -depth 8 txt:"$base.txt"
-  grab_txt=$base.txt
+}
+
+# As grab_window_image, and also writes $2.txt (one pixel a line) for the pixel checks below.
+# Sets grab_txt besides.
+grab_window() {
+  grab_window_image "$1" "$2" || return 1
+  convert "$2.png" -depth 8 txt:"$2.txt"
+  grab_txt=$2.txt
+}
+
+# Prints nothing when window $1 shows exactly the 640 x 480 frame of PNG file $2: every screen
+# pixel's block of scale x scale window pixels wholly in the frame's colour, wherever the screen
+# lies in the window. Otherwise prints how many screen pixels differ and the first few of them.
+# $3 is the base name for the grab and the files made from it.
+frame_mismatch() {
+  local window=$1 expected=$2 base=$3 differing
+  grab_window_image "$window" "$base" || { echo "no grab of the window"; return 0; }
+  echo "scale $scale, screen at ($left, $top)" >"$base.geometry"
+  # Each block's average: a block that is not one colour throughout averages to another colour.
+  convert "$base.png" -crop "$((640 * scale))x$((480 * scale))+$left+$top" +repage \
+    -filter box -resize 640x480\! -depth 8 "$base-screen.png"
+  differing=$(compare -metric AE "$expected" "$base-screen.png" null: 2>&1 || true)
+  [ "$differing" = 0 ] && return 0
+  echo "$differing of the 307200 screen pixels differ from the headless frame $(basename "$expected"), first:"
+  convert "$expected" "$base-screen.png" -compose difference -composite -depth 8 txt:- |
+    awk -F'[:,]' 'NR > 1 && $0 !~ /#000000/ { print "  (" $1 ", " $2 ")"; if (++n == 5) exit }'
+  convert "$expected" "$base-screen.png" -compose difference -composite "$base-difference.png"
+}
+
+# Plays frame script $2 (see probe/headless_frames.cpp) into window $1 with xdotool, and holds the
+# window against each of its shots: the frames that headless_frames of build directory $3 rendered
+# for the same script into directory $4. Prints one line for each shot that differs; leaves where
+# the screen lay in the window's grab in $4/window-<shot>.geometry.
+play_frame_script() {
+  local window=$1 script=$2 frames=$4 step rest name mismatch
+  sleep 0.5
+  while read -r step rest; do
+    case $step in
+      '' | '#'*) ;;
+      key)
+        # shellcheck disable=SC2086  # the key names are words
+        xdotool key --delay 150 $rest
+        sleep 0.15 ;;
+      type) xdotool type --delay 150 "$rest"; sleep 0.15 ;;
+      wait) sleep "$(awk -v ms="$rest" 'BEGIN { print ms / 1000 }')" ;;
+      shot)
+        # Each shot is a screen that stays once drawn; a loaded machine may take longer to draw
+        # it, so a differing grab is taken again, for up to about 10 s.
+        name=$rest
+        for _ in 1 2 3 4 5; do
+          mismatch=$(frame_mismatch "$window" "$frames/$name.png" "$frames/window-$name")
+          [ -n "$mismatch" ] || break
+          sleep 2
+        done
+        [ -z "$mismatch" ] || echo "shot $name: $mismatch" ;;
+      *) echo "frame script $script: no step $step"; return 1 ;;
+    esac
+  done <"$script"
+}
+
+# Renders frame script $3 with program $2 (kvaplin, kvedit or obredit) of build directory $1 on the
+# headless host in a copy of directory $4, into directory $5.
+render_frame_script() {
+  local build=$1 program=$2 script=$3 work=$4 frames=$5 copy
+  copy=$(mktemp -d)
+  cp -a "$work/." "$copy/"
+  mkdir -p "$frames"
+  "$build/tests/e2e/headless_frames" "$program" "$copy" "$script" "$frames"
+  local status=$?
+  rm -rf "$copy"
+  return $status
 }
 
 # "r,g,b" of screen pixel ($1, $2) in the last grab.
@@ -156,4 +225,29 @@ write_plain_picture() {
 window_pixel_rgb() {
   grab_image -window "$1" -crop "1x1+$((left + $2 * scale))+$((top + $3 * scale))" -depth 8 txt:- 2>/dev/null |
     sed -n 's/^0,0: (\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p'
+}
+
+# Writes the game's files for the real-window tests into the working directory, with the content
+# compiler of build directory $1: level 1 with a long floor, and plain pictures of one colour each.
+write_play_files() {
+  local build=$1 floor marks
+  # Row 10: the figure's walk; row 11: the floor; row 12: walls in the even columns, which show
+  # where the window stands.
+  floor=$(printf '#%.0s' $(seq 48))
+  marks=$(for ((x = 0; x < 48; x++)); do if ((x % 2 == 0)); then printf '#'; else printf .; fi; done)
+  {
+    echo "E2E LEVEL"
+    for ((y = 0; y < 10; y++)); do echo "#..............................................#"; done
+    printf '%s\n' "#....S.........................................#" "$floor" "$marks"
+  } | write_level_file "$build" uroven1.ur
+  write_plain_picture "$build" zed.obr 9 6     # wall: brown
+  write_plain_picture "$build" cil.obr 9 3
+  write_plain_picture "$build" bod.obr 9 14
+  write_plain_picture "$build" ohen.obr 9 4
+  write_plain_picture "$build" hop.obr 9 5
+  write_plain_picture "$build" hopz.obr 9 13
+  write_plain_picture "$build" lek.obr 9 15
+  write_plain_picture "$build" man.obr 24 9    # figure front: light blue
+  write_plain_picture "$build" man1.obr 24 11  # figure right: light cyan
+  write_plain_picture "$build" ziv.obr 24 7
 }

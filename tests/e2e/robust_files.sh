@@ -87,14 +87,15 @@ run_program() {
   errors=$(cat "$scratch/errors")
 }
 
-# expect_report WHAT PROGRAM MESSAGE: the last run ended with the report of MESSAGE.
+# expect_report WHAT PROGRAM MESSAGE: the last run ended with the report of MESSAGE (on standard
+# error followed by the file being opened or read, when there was one).
 expect_report() {
   local what=$1 name=$2 message=$3
   [ "$exit_status" = 1 ] || fail "$what: status $exit_status, expected 1"
   local module
   module=$(printf '%-8s' "${name^^}")
   if [ "$(printf '%s\n' "$errors" | wc -l)" -ne 1 ] ||
-    ! printf '%s\n' "$errors" | grep -Eq "^$name: $message in module $module at address [0-9A-F]{4}:[0-9A-F]{4}\$"; then
+    ! printf '%s\n' "$errors" | grep -Eq "^$name: $message in module $module at address [0-9A-F]{4}:[0-9A-F]{4}( \((opening|reading) [^)]+\))?\$"; then
     fail "$what: standard error is not the one-line report of \"$message\": $errors"
   fi
 }

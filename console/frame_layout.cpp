@@ -1,10 +1,10 @@
-#include "console/hosts/sdl_layout.h"
+#include "console/frame_layout.h"
 
 #include <algorithm>
 
 #include "console/host.h"
 
-namespace console::sdl {
+namespace console {
 
 int window_scale(int usable_width, int usable_height) {
     return std::max(1, std::min(usable_width / screen_width, usable_height / screen_height));
@@ -28,4 +28,4 @@ PictureRect letterbox(int output_width, int output_height) {
     return {(output_width - width) / 2, (output_height - height) / 2, width, height};
 }
 
-}  // namespace console::sdl
+}  // namespace console

@@ -1,8 +1,8 @@
 #pragma once
-// Where the 640 x 480 picture goes: the window's first size and the picture's place in a window of
-// any size.
+// Where the 640 x 480 picture goes on a display: the window's first size and the picture's place
+// in an output of any size. Shared by the hosts that scale the screen.
 
-namespace console::sdl {
+namespace console {
 
 // The largest whole-number scale of the screen that fits a usable desktop area; at least 1.
 int window_scale(int usable_width, int usable_height);
@@ -17,4 +17,4 @@ struct PictureRect {
 // shrunk to the largest size of the screen's shape that fits.
 PictureRect letterbox(int output_width, int output_height);
 
-}  // namespace console::sdl
+}  // namespace console

@@ -1,0 +1,152 @@
+// headless_frames: runs one of the programs on the headless host with the steps of a frame script
+// and saves the frames that the script asks for, so that a real-window test can hold the window
+// against them pixel for pixel after typing the same steps.
+//
+//   headless_frames kvaplin|kvedit|obredit WORK_DIR SCRIPT OUTPUT_DIR
+//
+// SCRIPT holds one step a line: "key NAME..." presses keys (xdotool's names: Return, Tab, Escape,
+// BackSpace, Up, Down, Left, Right, Home, End, Delete, or one character) one after the other,
+// `key_gap` apart; "type TEXT" presses each character of TEXT the same way; "wait MS" lets MS
+// milliseconds pass; "shot NAME" saves what the screen shows at that moment as OUTPUT_DIR/NAME.png.
+// The program starts in WORK_DIR; the script's first step comes `start_delay` after the start.
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/hosts/headless_host.h"
+#include "console/keys.h"
+#include "game/game.h"
+#include "level_editor/level_editor.h"
+#include "picture_editor/picture_editor.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using console::Instant;
+
+// The same gaps as the real-window side of the scripts (tests/e2e/lib.sh, play_frame_script).
+constexpr auto start_delay = 500ms;
+constexpr auto key_gap = 150ms;
+// A key after a shot comes this much later, so that the shot shows the screen before it (the real
+// window takes its grab before it types the next key).
+constexpr auto shot_gap = 10ms;
+
+std::string key_text(const std::string& name) {
+    static const std::map<std::string, std::string_view> named{
+        {"Return", console::key::enter}, {"Tab", console::key::tab},     {"Escape", console::key::escape},
+        {"BackSpace", console::key::backspace}, {"Up", console::key::up}, {"Down", console::key::down},
+        {"Left", console::key::left},    {"Right", console::key::right}, {"Home", console::key::home},
+        {"End", console::key::end},      {"Delete", console::key::del},  {"space", " "},
+        {"period", "."},
+    };
+    if (const auto found = named.find(name); found != named.end()) return std::string(found->second);
+    if (name.size() == 1) return name;
+    throw std::invalid_argument("no key named " + name);
+}
+
+struct Shot {
+    Instant when;
+    std::string name;
+};
+
+// Saves each shot at the first wait of the program at or after the shot's time, from the frame
+// presented last: what a window would show then.
+class FrameHost : public console::HeadlessHost {
+public:
+    std::vector<Shot> shots;
+    fs::path output;
+    void sleep_until(Instant deadline) override {
+        while (next_ < shots.size() && shots[next_].when <= now()) save(shots[next_++]);
+        // Never sleep past a shot: the program may wait a long time for a key.
+        if (next_ < shots.size() && deadline > shots[next_].when) deadline = std::max(now(), shots[next_].when);
+        HeadlessHost::sleep_until(deadline);
+    }
+    bool all_taken() const { return next_ == shots.size(); }
+
+private:
+    void save(const Shot& shot) { console::save_png(last_frame(), output / (shot.name + ".png")); }
+    std::size_t next_ = 0;
+};
+
+void read_script(const fs::path& path, FrameHost& host) {
+    std::ifstream script(path);
+    if (!script) throw std::runtime_error("cannot read " + path.string());
+    Instant at = start_delay;
+    std::string line;
+    while (std::getline(script, line)) {
+        std::istringstream words(line);
+        std::string step;
+        if (!(words >> step) || step.front() == '#') continue;
+        if (step == "key") {
+            for (std::string name; words >> name; at += key_gap) host.press_at(at, key_text(name));
+        } else if (step == "type") {
+            std::string text;
+            words >> text;
+            for (const char character : text) {
+                host.press_at(at, std::string(1, character));
+                at += key_gap;
+            }
+        } else if (step == "wait") {
+            int milliseconds = 0;
+            words >> milliseconds;
+            at += std::chrono::milliseconds(milliseconds);
+        } else if (step == "shot") {
+            std::string name;
+            words >> name;
+            host.shots.push_back({at, name});
+            at += shot_gap;
+        } else {
+            throw std::runtime_error(path.string() + ": no step " + step);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::cerr << "usage: headless_frames kvaplin|kvedit|obredit WORK_DIR SCRIPT OUTPUT_DIR\n";
+        return 2;
+    }
+    try {
+        const std::string program = argv[1];
+        const fs::path script = fs::absolute(argv[3]);
+        FrameHost host;
+        host.output = fs::absolute(argv[4]);
+        read_script(script, host);
+        host.set_idle_limit(10s);
+        fs::current_path(argv[2]);
+        console::Console console(host, program);
+        const std::function<void()> run = [&] {
+            if (program == "kvaplin") {
+                game::Game(console).run();
+            } else if (program == "kvedit") {
+                level_editor::LevelEditor(console).run();
+            } else if (program == "obredit") {
+                picture_editor::PictureEditor(console).run();
+            } else {
+                throw std::invalid_argument("no program " + program);
+            }
+        };
+        try {
+            run();
+        } catch (const console::ProgramEnd&) {
+        } catch (const console::HeadlessHost::ScriptEnded&) {
+        }
+        if (!host.all_taken()) throw std::runtime_error("the program ended before the script's last shot");
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "headless_frames: " << error.what() << '\n';
+        return 1;
+    }
+}
