@@ -34,19 +34,38 @@ LevelCheck check_level(const LevelSource& level, int level_number, bool replay) 
     return check;
 }
 
-LevelCheck check_level_file(const fs::path& path, bool replay) {
-    const int level_number = level_number_of(path);
-    LevelSource level;
-    if (path.extension() == ".ur") {
-        level = parse_level(decompile_level(path));
-    } else {
-        try {
-            level = parse_level(read_text_file(path));
-        } catch (const SourceError& error) {
-            throw ContentError(path.string() + ": " + error.what());
-        }
+LevelSource read_level_file(const fs::path& path) {
+    if (path.extension() == ".ur") return parse_level(decompile_level(path));
+    try {
+        return parse_level(read_text_file(path));
+    } catch (const SourceError& error) {
+        throw ContentError(path.string() + ": " + error.what());
     }
-    return check_level(level, level_number, replay);
+}
+
+LevelCheck check_level_file(const fs::path& path, bool replay) {
+    return check_level(read_level_file(path), level_number_of(path), replay);
+}
+
+LevelStatsCheck check_level_stats(const LevelSource& level, int level_number, bool replay) {
+    LevelStatsCheck check;
+    check.stats = measure_level(level.cells, level_number);
+    if (!check.stats.won) {
+        check.report = "no win found";
+        return check;
+    }
+    if (!replay) {
+        check.passed = true;
+        return check;
+    }
+    const ReplayResult replayed = replay_level(level, level_number, check.stats.keys);
+    if (!replayed.won || !replayed.followed) {
+        check.report = "the replay of the best win failed: " + replayed.report;
+        return check;
+    }
+    check.stats.tally = tally_path(replayed.observed);
+    check.passed = true;
+    return check;
 }
 
 }  // namespace tools

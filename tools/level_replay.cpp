@@ -102,11 +102,20 @@ ReplayResult replay_level(const LevelSource& level, int level_number, const std:
         const int tick = ++result.ticks_played;
         last_place = where(game.figure_x(), game.figure_y(), game.jump_counter()) + ", energy " +
                      std::to_string(game.energy());
+        if (tick <= static_cast<int>(expected.size())) {
+            PlayState seen;
+            seen.x = game.figure_x();
+            seen.y = game.figure_y();
+            seen.jump_counter = game.jump_counter();
+            seen.energy = game.energy();
+            result.observed.push_back(seen);
+        }
         if (!diverged && tick <= static_cast<int>(expected.size())) {
             const PlayState& want = expected[static_cast<std::size_t>(tick - 1)];
             if (want.x != game.figure_x() || want.y != game.figure_y() || want.jump_counter != game.jump_counter() ||
                 want.energy != game.energy()) {
                 diverged = true;
+                result.followed = false;
                 result.report = "the game left the search's path at tick " + std::to_string(tick) + ": the game has " +
                                 where(game.figure_x(), game.figure_y(), game.jump_counter()) + ", energy " +
                                 std::to_string(game.energy()) + "; the search expected " +
@@ -130,7 +139,9 @@ ReplayResult replay_level(const LevelSource& level, int level_number, const std:
     }
 
     result.won = game.level_number() > level_number && game.lives() == lives_at_start;
-    if (result.won) {
+    if (result.won && !result.followed) {
+        result.report += "; the game still reached level " + std::to_string(game.level_number());
+    } else if (result.won) {
         result.report = "the game reached level " + std::to_string(game.level_number()) + " after " +
                         std::to_string(result.ticks_played) + " ticks";
     } else if (result.report.empty()) {

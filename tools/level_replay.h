@@ -16,6 +16,10 @@ namespace tools {
 struct ReplayResult {
     bool won = false;      // the level number went up past the replayed level
     int ticks_played = 0;  // ticks of the replayed level
+    // The game's figure, jump counter and energy after each tick of the replayed keys, and whether
+    // they were the search's tick by tick.
+    std::vector<PlayState> observed;
+    bool followed = true;
     std::string report;    // how it ended, and where the game left the search's path if it did
 };
 
