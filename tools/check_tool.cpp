@@ -5,10 +5,12 @@
 #include <array>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "startup/command_line.h"
 #include "tools/content_compiler.h"
 #include "tools/level_check.h"
 #include "tools/stats_table.h"
@@ -35,27 +37,51 @@ constexpr std::array options{
            [](Settings& settings) { settings.stats = true; }},
 };
 
-void print_usage(std::ostream& out) {
-    out << "usage: kvcheck [OPTION]... LEVEL...   (NN.txt sources or uroven<N>.ur files)\n";
-    for (const Option& option : options) out << "  " << option.name << "  " << option.help << '\n';
+constexpr std::size_t help_column = 13;  // where the help texts of the options start
+constexpr std::string_view usage = "Usage: kvcheck [OPTION]... LEVEL...   (NN.txt sources or uroven<N>.ur files)\n";
+
+void print_help(std::ostream& out) {
+    out << usage
+        << "Searches each level for a winning key sequence and replays the win through the game.\n"
+           "Prints one line per level; ends with status 0 when every level is won, 1 otherwise.\n\nOptions:\n";
+    const auto row = [&](std::string_view name, std::string_view text) {
+        out << "  " << name << std::string(help_column - name.size(), ' ') << text << '\n';
+    };
+    for (const Option& option : options) row(option.name, option.help);
+    row("--help", "show this help and end");
+    row("--version", "show the version and end");
 }
 
-// Fills `settings`; false after an unknown option or without a level.
-bool read_arguments(const std::vector<std::string>& arguments, Settings& settings) {
+// Fills `settings`. Returns the exit status when the program ends here: 0 after --help or
+// --version, 2 after an unknown option or without a level. "--" ends the options.
+std::optional<int> read_arguments(const std::vector<std::string>& arguments, Settings& settings) {
+    bool options_ended = false;
     for (const std::string& argument : arguments) {
-        if (argument.starts_with("--")) {
+        if (options_ended || !argument.starts_with("--")) {
+            settings.files.push_back(argument);
+        } else if (argument == "--") {
+            options_ended = true;
+        } else if (argument == "--help") {
+            print_help(std::cout);
+            return 0;
+        } else if (argument == "--version") {
+            std::cout << startup::version_text(startup::Program{.name = "kvcheck"});
+            return 0;
+        } else {
             const auto option = std::find_if(options.begin(), options.end(),
                                              [&](const Option& known) { return known.name == argument; });
             if (option == options.end()) {
-                std::cerr << "kvcheck: unknown option " << argument << '\n';
-                return false;
+                std::cerr << "kvcheck: unknown option '" << argument << "'\n" << usage;
+                return 2;
             }
             option->apply(settings);
-        } else {
-            settings.files.push_back(argument);
         }
     }
-    return !settings.files.empty();
+    if (settings.files.empty()) {
+        std::cerr << "kvcheck: no level given\n" << usage;
+        return 2;
+    }
+    return std::nullopt;
 }
 
 int check_levels(const Settings& settings) {
@@ -104,9 +130,8 @@ int print_stats(const Settings& settings) {
 
 int main(int argc, char** argv) {
     Settings settings;
-    if (!read_arguments(std::vector<std::string>(argv + 1, argv + argc), settings)) {
-        print_usage(std::cerr);
-        return 2;
+    if (const std::optional<int> status = read_arguments(std::vector<std::string>(argv + 1, argv + argc), settings)) {
+        return *status;
     }
     return settings.stats ? print_stats(settings) : check_levels(settings);
 }

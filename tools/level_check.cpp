@@ -2,6 +2,7 @@
 
 #include "formats/level_file.h"
 #include "tools/content_compiler.h"
+#include "tools/level_faults.h"
 #include "tools/level_replay.h"
 #include "tools/level_search.h"
 #include "tools/source_error.h"
@@ -13,6 +14,10 @@ namespace fs = std::filesystem;
 LevelCheck check_level(const LevelSource& level, int level_number, bool replay) {
     LevelCheck check;
     const std::string name = "level " + std::to_string(level_number) + " \"" + level.title + "\": ";
+    if (const std::optional<std::string> missing = missing_cells(level, level_number)) {
+        check.report = name + *missing;
+        return check;
+    }
     const SearchResult search = search_level(level.cells, level_number);
     const bool bonus = formats::is_bonus_level(level_number);
     if (!search.won && !bonus) {
@@ -44,11 +49,17 @@ LevelSource read_level_file(const fs::path& path) {
 }
 
 LevelCheck check_level_file(const fs::path& path, bool replay) {
-    return check_level(read_level_file(path), level_number_of(path), replay);
+    const int level_number = level_number_of(path);
+    if (const std::optional<std::string> missing = missing_level(path)) return LevelCheck{false, *missing};
+    return check_level(read_level_file(path), level_number, replay);
 }
 
 LevelStatsCheck check_level_stats(const LevelSource& level, int level_number, bool replay) {
     LevelStatsCheck check;
+    if (const std::optional<std::string> missing = missing_cells(level, level_number)) {
+        check.report = *missing;
+        return check;
+    }
     check.stats = measure_level(level.cells, level_number);
     if (!check.stats.won) {
         check.report = "no win found";
