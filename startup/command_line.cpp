@@ -6,6 +6,8 @@
 #include <ostream>
 #include <vector>
 
+#include "console/keys.h"
+
 namespace startup {
 namespace {
 
@@ -38,6 +40,35 @@ std::string apply_renderer(Options& options, std::string_view value) {
         return "not software or gpu";
     }
     return "";
+}
+
+std::string_view button_name(console::GamepadButton button) {
+    switch (button) {
+    case console::GamepadButton::a: return "A";
+    case console::GamepadButton::b: return "B";
+    case console::GamepadButton::x: return "X";
+    case console::GamepadButton::y: return "Y";
+    case console::GamepadButton::back: return "Back (Select)";
+    case console::GamepadButton::start: return "Start";
+    case console::GamepadButton::left_shoulder: return "left shoulder";
+    case console::GamepadButton::right_shoulder: return "right shoulder";
+    case console::GamepadButton::left_stick: return "left stick pressed";
+    case console::GamepadButton::right_stick: return "right stick pressed";
+    }
+    return "";
+}
+
+// The key a button gives, as the key table names keys.
+std::string key_name(std::string_view text) {
+    constexpr std::array<std::pair<std::string_view, std::string_view>, 5> names{{
+        {console::key::enter, "Enter"},
+        {console::key::escape, "Esc"},
+        {console::key::tab, "Tab"},
+        {console::key::backspace, "Backspace"},
+        {console::key::del, "Delete"},
+    }};
+    const auto named = std::ranges::find(names, text, &std::pair<std::string_view, std::string_view>::first);
+    return std::string(named != names.end() ? named->second : text);
 }
 
 constexpr std::string_view help_option = "help";
@@ -149,32 +180,40 @@ std::string help_text(const Program& program) {
     // Two columns, the second starting where the widest first column ends.
     struct Row {
         std::string left;
-        std::string_view right;
+        std::string right;
     };
     std::vector<Row> option_rows;
-    if (!program.operand_name.empty()) option_rows.push_back({std::string(program.operand_name), program.operand_help});
+    if (!program.operand_name.empty()) {
+        option_rows.push_back({std::string(program.operand_name), std::string(program.operand_help)});
+    }
     for (const auto& table : {program.options, std::span<const OptionSpec>(window_options),
                               std::span<const OptionSpec>(help_options)}) {
         for (const OptionSpec& spec : table) {
             std::string left = "--" + std::string(spec.name);
             if (!spec.value_name.empty()) left += " " + std::string(spec.value_name);
-            option_rows.push_back({left, spec.help});
+            option_rows.push_back({left, std::string(spec.help)});
         }
     }
     std::vector<Row> key_rows;
-    for (const KeyHelp& key : program.keys) key_rows.push_back({std::string(key.keys), key.meaning});
+    for (const KeyHelp& key : program.keys) key_rows.push_back({std::string(key.keys), std::string(key.meaning)});
+    std::vector<Row> gamepad_rows;
+    if (!program.gamepad_buttons.empty()) gamepad_rows.push_back({"D-pad, left stick", "the arrow keys"});
+    for (const console::GamepadKey& entry : program.gamepad_buttons) {
+        gamepad_rows.push_back({std::string(button_name(entry.button)), key_name(entry.text)});
+    }
 
     const auto table = [](const std::vector<Row>& rows) {
         std::size_t width = 0;
         for (const Row& row : rows) width = std::max(width, row.left.size());
         std::string text;
         for (const Row& row : rows) {
-            text += "  " + row.left + std::string(width - row.left.size() + 2, ' ') + std::string(row.right) + "\n";
+            text += "  " + row.left + std::string(width - row.left.size() + 2, ' ') + row.right + "\n";
         }
         return text;
     };
     std::string text = usage_line(program) + std::string(program.summary) + "\n\nOptions:\n" + table(option_rows);
     if (!key_rows.empty()) text += "\nKeys:\n" + table(key_rows);
+    if (!gamepad_rows.empty()) text += "\nGame controller (the keys its buttons give):\n" + table(gamepad_rows);
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/gamepad.h"
 #include "console/window_settings.h"
 
 namespace startup {
@@ -48,6 +49,7 @@ struct Program {
     std::string_view operand_help{};
     ApplyValue apply_operand = nullptr;     // at most one operand is taken
     std::span<const KeyHelp> keys{};
+    console::GamepadKeys gamepad_buttons{};  // what a game controller's buttons give besides the arrows
 };
 
 enum class Action { run, show_help, show_version, refuse };

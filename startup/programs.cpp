@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/keys.h"
+
 namespace startup {
 namespace {
 
@@ -68,6 +70,26 @@ constexpr std::array obredit_keys{
     KeyHelp{"F11, Alt+Enter", "full screen on or off"},
 };
 
+using console::GamepadButton;
+using console::GamepadKey;
+
+// A starts and chooses, B and Start open the menu, Back shows the map, Y gives up the level.
+constexpr std::array kvaplin_gamepad{
+    GamepadKey{GamepadButton::a, console::key::enter},
+    GamepadKey{GamepadButton::b, console::key::escape},
+    GamepadKey{GamepadButton::start, console::key::escape},
+    GamepadKey{GamepadButton::back, console::key::tab},
+    GamepadKey{GamepadButton::y, "r"},
+};
+
+// A paints the current code, B paints 0, the shoulders step to the previous and the next code.
+constexpr std::array editor_gamepad{
+    GamepadKey{GamepadButton::a, console::key::enter},
+    GamepadKey{GamepadButton::b, console::key::del},
+    GamepadKey{GamepadButton::left_shoulder, console::key::backspace},
+    GamepadKey{GamepadButton::right_shoulder, console::key::tab},
+};
+
 }  // namespace
 
 const Program& kvaplin_program() {
@@ -76,6 +98,7 @@ const Program& kvaplin_program() {
         .summary = "The platform game KVAPLIN: eat every coin of a level, then reach its door.",
         .options = kvaplin_options,
         .keys = kvaplin_keys,
+        .gamepad_buttons = kvaplin_gamepad,
     };
     return program;
 }
@@ -86,6 +109,7 @@ const Program& kvedit_program() {
         .summary = "The level editor of KVAPLIN: paints the levels uroven1.ur to uroven99.ur.",
         .options = kvedit_options,
         .keys = kvedit_keys,
+        .gamepad_buttons = editor_gamepad,
     };
     return program;
 }
@@ -98,6 +122,7 @@ const Program& obredit_program() {
         .operand_help = "open the picture FILE without asking for it",
         .apply_operand = apply_picture_file,
         .keys = obredit_keys,
+        .gamepad_buttons = editor_gamepad,
     };
     return program;
 }

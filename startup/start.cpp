@@ -13,7 +13,7 @@ int start(const Program& program, int argc, const char* const* argv, const Progr
     if (const std::optional<int> status = answer_without_running(program, parsed, std::cout, std::cerr)) {
         return *status;
     }
-    return console::run_in_window(program.name, parsed.options.window,
+    return console::run_in_window(program.name, parsed.options.window, program.gamepad_buttons,
                                   [&](console::Console& console) { body(console, parsed.options); });
 }
 

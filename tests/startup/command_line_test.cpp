@@ -207,6 +207,32 @@ INSTANTIATE_TEST_SUITE_P(Table, AnsweredCommandLine,
                                            Answered{obredit_program(), {"picture.obr", "--version"}, Action::show_version}),
                          row_name<Answered>);
 
+// The game controller's rows of --help: a button, then the key it gives.
+TEST(CommandLine, HelpShowsTheKeysOfTheControllersButtons) {
+    struct Case {
+        const Program& program;
+        std::vector<std::pair<std::string, std::string>> rows;
+    };
+    const std::vector<std::pair<std::string, std::string>> editor_rows{
+        {"D-pad, left stick", "the arrow keys"}, {"A", "Enter"}, {"B", "Delete"},
+        {"left shoulder", "Backspace"}, {"right shoulder", "Tab"}};
+    for (const Case& c : {Case{kvaplin_program(),
+                               {{"D-pad, left stick", "the arrow keys"}, {"A", "Enter"}, {"B", "Esc"},
+                                {"Start", "Esc"}, {"Back (Select)", "Tab"}, {"Y", "r"}}},
+                          Case{kvedit_program(), editor_rows}, Case{obredit_program(), editor_rows}}) {
+        std::ostringstream out;
+        std::ostringstream error;
+        answer_without_running(c.program, parse(c.program, {"--help"}), out, error);
+        const std::string help = out.str();
+        const std::size_t section = help.find("\nGame controller");
+        ASSERT_NE(section, std::string::npos) << help;
+        for (const auto& [button, key] : c.rows) {
+            const std::regex row("\n  " + std::regex_replace(button, std::regex(R"([()])"), R"(\$&)") + " +" + key + "\n");
+            EXPECT_TRUE(std::regex_search(help.substr(section), row)) << button << " -> " << key << " in\n" << help;
+        }
+    }
+}
+
 TEST(CommandLine, ARunningProgramGetsNoAnswer) {
     std::ostringstream out;
     std::ostringstream error;
