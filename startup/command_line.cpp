@@ -168,7 +168,28 @@ ParsedCommandLine parse_arguments(const Program& program, std::span<const std::s
     return parsed;
 }
 
+std::optional<double> decimal_number(std::string_view text, double lowest, double highest) {
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const auto digits_only = [](std::string_view part) {
+        return part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (whole.size() + fraction.size() == 0 || whole.size() > 9 || fraction.size() > 9 || !digits_only(whole) ||
+        !digits_only(fraction)) {
+        return std::nullopt;
+    }
+    double value = 0;
+    for (const char digit : whole) value = value * 10 + (digit - '0');
+    double scale = 1;
+    for (const char digit : fraction) value += (digit - '0') * (scale /= 10);
+    if (value < lowest || value > highest) return std::nullopt;
+    return value;
+}
+
 bool sound_on_by_default() { return built_sound_default; }
+
+std::string_view build_version() { return built_version; }
 
 std::string usage_line(const Program& program) {
     std::string line = "Usage: " + std::string(program.name) + " [OPTION]...";

@@ -13,6 +13,7 @@
 #include "startup/command_line.h"
 #include "tools/content_compiler.h"
 #include "tools/level_check.h"
+#include "tools/recording_commands.h"
 #include "tools/stats_table.h"
 
 namespace {
@@ -50,6 +51,7 @@ void print_help(std::ostream& out) {
     for (const Option& option : options) row(option.name, option.help);
     row("--help", "show this help and end");
     row("--version", "show the version and end");
+    out << "\nRecordings:\n" << tools::recording_commands_usage;
 }
 
 // Fills `settings`. Returns the exit status when the program ends here: 0 after --help or
@@ -129,8 +131,10 @@ int print_stats(const Settings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const std::optional<int> status = tools::run_recording_command(arguments)) return *status;
     Settings settings;
-    if (const std::optional<int> status = read_arguments(std::vector<std::string>(argv + 1, argv + argc), settings)) {
+    if (const std::optional<int> status = read_arguments(arguments, settings)) {
         return *status;
     }
     return settings.stats ? print_stats(settings) : check_levels(settings);

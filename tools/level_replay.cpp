@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "console/console.h"
@@ -47,6 +48,23 @@ formats::EditorLevel stand_in_level() {
     return level;
 }
 
+// Hands the game's inputs on until the first one after the level is won, and stops the game there.
+class RecordingUntilWon : public console::InputRecorder {
+public:
+    RecordingUntilWon(console::InputRecorder& recorder, const game::Game& game, int level_number)
+        : recorder_(recorder), game_(game), level_number_(level_number) {}
+    void record(const console::RecordedInput& input) override {
+        recorder_.record(input);
+        if (game_.level_number() > level_number_) throw ReplayOver{};
+    }
+    void finish(console::RecordingEnd how) override { recorder_.finish(how); }
+
+private:
+    console::InputRecorder& recorder_;
+    const game::Game& game_;
+    int level_number_;
+};
+
 std::string key_text(Key key) {
     switch (key) {
         case Key::left: return std::string(console::key::left);
@@ -64,6 +82,19 @@ std::string where(int x, int y, int counter) {
 }  // namespace
 
 ReplayResult replay_level(const LevelSource& level, int level_number, const std::vector<Key>& keys, bool wait_out_bonus) {
+    const ScratchDirectory scratch("kvcheck");
+    for (int before = 1; before < level_number; ++before) write_level_file(before, stand_in_level());
+    formats::EditorLevel replayed;
+    replayed.cells = level.cells;
+    std::copy_n(level.title.begin(), replayed.title.size(), replayed.title.begin());
+    write_level_file(level_number, replayed);
+    return replay_level_here(level, level_number, keys,
+                             {.wait_out_bonus = wait_out_bonus, .recorder = nullptr, .menu_enter = std::chrono::milliseconds(100), .first_level = 1});
+}
+
+ReplayResult replay_level_here(const LevelSource& level, int level_number, const std::vector<Key>& keys,
+                               const LevelReplaySetup& setup) {
+    const bool wait_out_bonus = setup.wait_out_bonus;
     // What the search expects after each tick, to show where the game parts from it.
     const PlayModel model(level.cells, level_number);
     std::vector<PlayState> expected;
@@ -73,16 +104,14 @@ ReplayResult replay_level(const LevelSource& level, int level_number, const std:
         expected.push_back(state);
     }
 
-    const ScratchDirectory scratch("kvcheck");
-    for (int before = 1; before < level_number; ++before) write_level_file(before, stand_in_level());
-    formats::EditorLevel replayed;
-    replayed.cells = level.cells;
-    std::copy_n(level.title.begin(), replayed.title.size(), replayed.title.begin());
-    write_level_file(level_number, replayed);
-
     ReplayHost host;
     console::Console console(host, "kvaplin");
-    game::Game game(console);
+    game::Game game(console, game::Settings{setup.first_level.value_or(level_number), false});
+    std::optional<RecordingUntilWon> recorder;
+    if (setup.recorder != nullptr) {
+        recorder.emplace(*setup.recorder, game, level_number);
+        console.record_inputs(*recorder);
+    }
     ReplayResult result;
     bool diverged = false;
     std::string last_place = "the start";
@@ -129,7 +158,7 @@ ReplayResult replay_level(const LevelSource& level, int level_number, const std:
         }
     };
     host.set_idle_limit(std::chrono::seconds(120));
-    host.press_at(std::chrono::milliseconds(100), std::string(console::key::enter));
+    host.press_at(setup.menu_enter, std::string(console::key::enter));
 
     try {
         game.run();

@@ -11,8 +11,10 @@
 
 namespace console {
 
-// The page places and scales the canvas itself: the window settings have nothing to set here.
-int run_in_window(std::string_view program_name, const WindowSettings&, std::function<void(Console&)> program) {
+// The page places and scales the canvas itself, so the window settings have nothing to set here,
+// and the page takes no game controllers.
+int run_in_window(std::string_view program_name, const WindowSettings&, GamepadKeys,
+                  std::function<void(Console&)> program) {
     int status = 1;
     try {
         WebHost host;
