@@ -13,6 +13,7 @@
 #include "startup/command_line.h"
 #include "tools/content_compiler.h"
 #include "tools/level_check.h"
+#include "tools/level_faults.h"
 #include "tools/recording_commands.h"
 #include "tools/stats_table.h"
 
@@ -107,6 +108,11 @@ int print_stats(const Settings& settings) {
     std::cout << tools::stats_table_header() << '\n';
     for (const std::string& file : settings.files) {
         try {
+            if (const std::optional<std::string> missing = tools::missing_level(file)) {
+                std::cerr << file << ": " << *missing << '\n';
+                ++failures;
+                continue;
+            }
             const tools::LevelSource level = tools::read_level_file(file);
             const int number = tools::level_number_of(file);
             const tools::LevelStatsCheck check = tools::check_level_stats(level, number, settings.replay);

@@ -61,6 +61,9 @@ public:
         return result_;
     }
 
+    // Whether the coins left and the door can still be reached from `start` (see below).
+    bool can_reach_the_rest(const PlayState& start) { return everything_left_reachable(start); }
+
 private:
     struct Node {
         PlayState state;
@@ -104,7 +107,8 @@ private:
     // `arrivals`, nearest first; returns true with the keys in `winning` when the door is reached.
     bool explore(const PlayState& start, int ticks_before, std::vector<Arrival>& arrivals, std::vector<Key>& winning) {
         std::fill(best_energy_.begin(), best_energy_.end(), -1);
-        std::vector<Node> nodes;
+        std::vector<Node>& nodes = nodes_;
+        nodes.clear();
         nodes.push_back({start, -1, Key::none, 0});
         if (in_table(start)) best_energy_[table_index(start)] = static_cast<std::int8_t>(start.energy);
         std::unordered_map<PickupSet, std::size_t> variants;
@@ -155,12 +159,16 @@ private:
     // refills the figure each time it passes: the check may let a lost branch through, never stop
     // a branch that can win.
     bool everything_left_reachable(const PlayState& start) {
-        std::vector<std::int16_t> best(table_size, -1);
-        std::vector<bool> reached(static_cast<std::size_t>(column_span) * row_span, false);
-        std::vector<PlayState> queue{start};
+        // The buffers live as long as the search: this test runs at every pickup.
+        std::vector<std::int16_t>& best = reach_best_;
+        std::vector<char>& reached = reached_;
+        std::vector<PlayState>& queue = reach_queue_;
+        best.assign(table_size, -1);
+        reached.assign(static_cast<std::size_t>(column_span) * row_span, 0);
+        queue.assign(1, start);
         const auto mark = [&](const PlayState& state) {
             if (state.x >= 0 && state.x < column_span && state.y + row_offset >= 0 && state.y + row_offset < row_span) {
-                reached[static_cast<std::size_t>(state.x) * row_span + static_cast<std::size_t>(state.y + row_offset)] = true;
+                reached[static_cast<std::size_t>(state.x) * row_span + static_cast<std::size_t>(state.y + row_offset)] = 1;
             }
         };
         mark(start);
@@ -183,7 +191,7 @@ private:
             }
         }
         const auto was_reached = [&](Cell cell) {
-            return reached[static_cast<std::size_t>(cell.x) * row_span + static_cast<std::size_t>(cell.y + row_offset)];
+            return reached[static_cast<std::size_t>(cell.x) * row_span + static_cast<std::size_t>(cell.y + row_offset)] != 0;
         };
         std::vector<Cell> out_of_reach;
         for (std::size_t pickup = 0; pickup < model_.pickups().size(); ++pickup) {
@@ -228,6 +236,10 @@ private:
     const SearchOptions& options_;
     SearchResult result_;
     std::vector<std::int8_t> best_energy_;
+    std::vector<Node> nodes_;  // of the leg being explored
+    std::vector<std::int16_t> reach_best_;
+    std::vector<char> reached_;
+    std::vector<PlayState> reach_queue_;
     std::unordered_map<MemoKey, int, MemoHash> memo_;
     std::size_t ticks_ = 0;
     bool progress_noted_ = false;
@@ -275,6 +287,10 @@ SearchResult search_level(const LevelCells& cells, int level_number, const Searc
 
 SearchResult search_from(const PlayModel& model, const PlayState& start, int ticks_before, const SearchOptions& options) {
     return Search(model, options).run(start, ticks_before);
+}
+
+bool rest_within_reach(const PlayModel& model, const PlayState& start, const SearchOptions& options) {
+    return Search(model, options).can_reach_the_rest(start);
 }
 
 }  // namespace tools

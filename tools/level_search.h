@@ -58,4 +58,9 @@ SearchResult search_level(const LevelCells& cells, int level_number, const Searc
 SearchResult search_from(const PlayModel& model, const PlayState& start, int ticks_before,
                          const SearchOptions& options = {});
 
+// The quick test by which the search gives up a branch: whether every coin left and the door may
+// still be reached from `start` while the energy stays at the floor or above (medkits taken as
+// refilling each time they are passed). False means no win; true only that one may exist.
+bool rest_within_reach(const PlayModel& model, const PlayState& start, const SearchOptions& options = {});
+
 }  // namespace tools

@@ -58,6 +58,16 @@ std::vector<std::vector<Key>> best_wins(const PlayModel& model) {
     }
     int low = tally_path(ticks).least_energy;  // won with this floor
     int high = full_energy + 1;                // not won with this floor
+    // No win under a floor at which the quick reachability test fails: halve that bound first.
+    while (high - low > 1) {
+        options.energy_floor = (low + high) / 2;
+        if (rest_within_reach(model, start, options)) {
+            low = options.energy_floor;
+        } else {
+            high = options.energy_floor;
+        }
+    }
+    low = tally_path(ticks).least_energy;
     std::vector<Key> at_low = std::move(first.keys);
     while (high - low > 1) {
         const int middle = (low + high) / 2;

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "tests/support/project_version.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -131,11 +131,9 @@ TEST(CheckTool, AnswersHelpAndVersionAndRefusesAnUnknownOption) {
     for (const char* option : {"--no-replay", "--help", "--version"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     }
-    std::smatch version;
-    std::ifstream top(std::string(KVAPLIN_SOURCE_DIR) + "/CMakeLists.txt");
-    const std::string cmake((std::istreambuf_iterator<char>(top)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(std::regex_search(cmake, version, std::regex(R"(project\(kvaplin VERSION ([0-9.]+))")));
-    EXPECT_EQ(kvcheck("--version").output, "kvcheck " + version[1].str() + "\n");
+    const std::string version = test_support::project_version();
+    ASSERT_FALSE(version.empty());
+    EXPECT_EQ(kvcheck("--version").output, "kvcheck " + version + "\n");
     EXPECT_EQ(kvcheck("--version").status, 0);
 
     const test_support::ScratchDirectory directory;
