@@ -130,3 +130,33 @@ test('a query the command line refuses ends the game at once with the reason on 
   assert.ok(errors.includes(reason), 'the reason also goes to the console');
   await page.close();
 });
+
+test('the canvas is scaled by whole factors, and F11 and the button toggle the full screen', async () => {
+  const page = await openProgram(chromium.browser, server.url + 'kvaplin.html');
+  const layout = () => page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return {width: box.width, height: box.height, rendering: getComputedStyle(canvas).imageRendering,
+            full: document.fullscreenElement ? document.fullscreenElement.id : null, focus: document.activeElement.id,
+            centre: box.left + box.width / 2, viewport: document.documentElement.clientWidth};
+  });
+  // 1400 x 1100 pixels with the header above: twice the screen; 900 x 700: once.
+  let seen = await layout();
+  assert.deepEqual([seen.width, seen.height, seen.rendering], [1280, 960, 'pixelated']);
+  assert.ok(Math.abs(seen.centre - seen.viewport / 2) <= 1, 'the canvas is centred');
+  await page.setViewport({width: 900, height: 700});
+  await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 640,
+                             {timeout: patience});
+  await page.setViewport({width: 1400, height: 1100});
+
+  await press(page, 'F11', 400);
+  seen = await layout();
+  assert.equal(seen.full, 'stage');
+  assert.equal(seen.width % 640, 0);
+  assert.equal(seen.focus, 'screen', 'the keys still reach the program');
+  await press(page, 'F11', 400);
+  assert.equal((await layout()).full, null);
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null, {timeout: patience});
+  await page.close();
+});
