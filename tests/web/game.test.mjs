@@ -90,7 +90,9 @@ test('the game from the menu to the play screen, a step right, the map and the m
   await press(page, 'Escape');
   await page.waitForFunction(() => {
     const data = document.getElementById('screen').getContext('2d').getImageData(232, 144, 16, 16).data;
-    for (let i = 0; i < data.length; i += 4) if (data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255) return true;
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255) return true;
+    }
     return false;
   }, {timeout: patience});
   assert.ok(await countColour(page, [256, 208, 351, 223], 15) > 50, 'the menu shows "Konec"');
