@@ -1,6 +1,7 @@
 #include "console/gamepad_keyboard.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "console/keys.h"
@@ -22,7 +23,8 @@ std::string_view arrow_text(Direction direction) {
 
 void GamepadKeyboard::button_pressed(GamepadButton button, Instant when) {
     add_repeats_until(when);
-    const auto entry = std::ranges::find(buttons_, button, &GamepadKey::button);
+    const auto entry = std::find_if(buttons_.begin(), buttons_.end(),
+                                    [button](const GamepadKey& key) { return key.button == button; });
     if (entry != buttons_.end()) ready_.push_back(KeyPress{std::string(entry->text)});
 }
 
@@ -43,7 +45,8 @@ void GamepadKeyboard::stick_moved(int pad, StickAxis axis, int value, Instant wh
 
 void GamepadKeyboard::pad_removed(int pad, Instant when) {
     std::vector<Hold> released;
-    std::ranges::copy_if(holds_, std::back_inserter(released), [pad](const Hold& hold) { return hold.pad == pad; });
+    std::copy_if(holds_.begin(), holds_.end(), std::back_inserter(released),
+                 [pad](const Hold& hold) { return hold.pad == pad; });
     for (const Hold& hold : released) set_held(hold, false, when);
 }
 
@@ -71,10 +74,12 @@ void GamepadKeyboard::set_held(const Hold& hold, bool held, Instant when) {
 }
 
 bool GamepadKeyboard::is_held(Direction direction) const {
-    return std::ranges::find(holds_, direction, &Hold::direction) != holds_.end();
+    return std::any_of(holds_.begin(), holds_.end(), [direction](const Hold& hold) { return hold.direction == direction; });
 }
 
-bool GamepadKeyboard::is_held(const Hold& hold) const { return std::ranges::find(holds_, hold) != holds_.end(); }
+bool GamepadKeyboard::is_held(const Hold& hold) const {
+    return std::find(holds_.begin(), holds_.end(), hold) != holds_.end();
+}
 
 void GamepadKeyboard::add_repeats_until(Instant when) {
     if (held_in_order_.empty()) return;

@@ -67,7 +67,7 @@ std::string key_name(std::string_view text) {
         {console::key::backspace, "Backspace"},
         {console::key::del, "Delete"},
     }};
-    const auto named = std::ranges::find(names, text, &std::pair<std::string_view, std::string_view>::first);
+    const auto named = std::find_if(names.begin(), names.end(), [text](const auto& name) { return name.first == text; });
     return std::string(named != names.end() ? named->second : text);
 }
 

@@ -143,7 +143,7 @@ struct SdlHost::State {
     std::unique_ptr<sdl::Screen> screen;
     std::unique_ptr<sdl::AudioOutput> audio;
 
-    sdl::KeyAssembler keys;
+    KeyAssembler keys;
     std::optional<sdl::Gamepads> gamepads;  // made once the window tells the keyboard's repeat
     bool close_requested = false;
     bool restored = false;
@@ -258,7 +258,7 @@ void SdlHost::State::handle(const SDL_Event& event) {
         }
         break;
     case SDL_KEYDOWN:
-        if (keys.key_down(event.key.keysym, now()) == sdl::KeyDownMeaning::Kind::toggle_fullscreen &&
+        if (keys.key_down(sdl::describe_key(event.key.keysym), now()) == KeyDownMeaning::Kind::toggle_fullscreen &&
             event.key.repeat == 0) {
             toggle_fullscreen();
         }
