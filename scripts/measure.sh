@@ -5,7 +5,7 @@
 # the window for the first frame.
 #   - time from start to the first frame: from the exec to the first look at the window that
 #     finds a pixel that is not black (tests/e2e/probe/first_frame.cpp looks every 2 ms at every
-#     30th row through the X server, which bounds the error);
+#     7th row through the X server, which bounds the error);
 #   - CPU share of one core while idle: the console probe waiting without a time limit
 #     (wait_or_key(0)) and polling the keyboard in a tight loop (poll_key); kvaplin in its menu
 #     (its first screen) and in a level standing still; kvedit and obredit at their first screen

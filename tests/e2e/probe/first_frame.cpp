@@ -1,7 +1,7 @@
 // Watches the X display for the first frame of a program: waits for a mapped window titled TITLE
 // and for the first moment a pixel in it is not black, and prints how long after START (the
 // program's exec, in nanoseconds of the system clock since the epoch, as `date +%s%N` gives it)
-// that was, in milliseconds. It looks every 2 ms at one row in every 30 of the window, which
+// that was, in milliseconds. It looks every 2 ms at one row in every 7 of the window, which
 // crosses every line of text the programs show first; a whole-window grab would take tens of
 // milliseconds at the larger scales and make the figure that coarse.
 // Usage: first_frame TITLE START [SECONDS]   (gives up after SECONDS, 20 by default: status 1)
@@ -53,7 +53,7 @@ std::optional<Window> find_window(Display* display, Window parent, std::string_v
 bool shows_a_pixel(Display* display, Window window) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
-    for (int y = 0; y < attributes.height; y += 30) {
+    for (int y = 0; y < attributes.height; y += 7) {
         XImage* row = XGetImage(display, window, 0, y, static_cast<unsigned>(attributes.width), 1, AllPlanes, ZPixmap);
         if (row == nullptr) continue;
         bool lit = false;
