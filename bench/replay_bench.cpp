@@ -49,7 +49,8 @@ void replay_of_a_whole_game_at_speed_0(benchmark::State& state) {
     const double played_seconds = std::chrono::duration<double>(game.played.length).count();
     tools::HeadlessReplay replayed;
     for (auto _ : state) {
-        replayed = tools::replay_headless(game.recording, 0);
+        console::RecordingReplay inputs(game.recording);
+        replayed = tools::replay_headless([&](console::Console& console) { console.replay_inputs(inputs, 0); }, {});
         benchmark::DoNotOptimize(replayed.frames);
     }
     if (replayed.level != game.played.level_reached || replayed.points != game.played.points) {

@@ -4,6 +4,8 @@
 #   P/share/kvaplin/content/                 the compiled bundled levels and pictures
 #   P/share/applications/<program>.desktop   a desktop entry for each program, running its launcher
 #   P/share/icons/hicolor/48x48/apps/<program>.png
+#   P/share/doc/kvaplin/copyright            who holds the rights to what, and the licences
+#   P/share/doc/kvaplin/changelog.gz         the changes of each version, as Debian's tools read them
 # The programs read and write their files in the working directory; a launcher starts its program
 # in $XDG_DATA_HOME/kvaplin (~/.local/share/kvaplin), seeded with the bundled content that is not
 # there yet.
@@ -29,6 +31,19 @@ add_custom_target(icons ALL DEPENDS ${icon_files})
 add_dependencies(icons content)
 
 install(TARGETS kvaplin kvedit obredit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The changelog in Debian's format, compressed as Debian's tools expect (-n: no time stamp, so
+# the same sources give the same file).
+set(changelog ${packaging_output_dir}/changelog)
+configure_file(${packaging_source_dir}/changelog.in ${changelog} @ONLY)
+find_program(GZIP_PROGRAM gzip REQUIRED)
+add_custom_command(
+  OUTPUT ${changelog}.gz
+  COMMAND ${GZIP_PROGRAM} -9nkf ${changelog}
+  DEPENDS ${changelog}
+  VERBATIM)
+add_custom_target(changelog ALL DEPENDS ${changelog}.gz)
+install(FILES ${packaging_source_dir}/copyright ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_BINARY_DIR}/content/
   DESTINATION ${CMAKE_INSTALL_DATADIR}/kvaplin/content
   FILES_MATCHING PATTERN "*.ur" PATTERN "*.obr")

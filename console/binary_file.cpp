@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <string>
 #include <utility>
 
+#include "console/bit_cast.h"
 #include "console/errors.h"
 
 namespace console {
@@ -218,35 +218,35 @@ template <>
 std::int16_t BinaryFile::read_value<std::int16_t>() {
     std::array<std::uint8_t, 2> bytes{};
     read_bytes(bytes.data(), bytes.size());
-    return std::bit_cast<std::int16_t>(static_cast<std::uint16_t>(from_little_endian(bytes)));
+    return console::bit_cast<std::int16_t>(static_cast<std::uint16_t>(from_little_endian(bytes)));
 }
 
 template <>
 float BinaryFile::read_value<float>() {
     std::array<std::uint8_t, 4> bytes{};
     read_bytes(bytes.data(), bytes.size());
-    return std::bit_cast<float>(from_little_endian(bytes));
+    return console::bit_cast<float>(from_little_endian(bytes));
 }
 
 template <>
 Text16 BinaryFile::read_value<Text16>() {
     std::array<std::uint8_t, 16> bytes{};
     read_bytes(bytes.data(), bytes.size());
-    return std::bit_cast<Text16>(bytes);
+    return console::bit_cast<Text16>(bytes);
 }
 
 void BinaryFile::write_value(std::int16_t value) {
-    const auto bytes = little_endian_bytes<2>(std::bit_cast<std::uint16_t>(value));
+    const auto bytes = little_endian_bytes<2>(console::bit_cast<std::uint16_t>(value));
     write_bytes(bytes.data(), bytes.size());
 }
 
 void BinaryFile::write_value(float value) {
-    const auto bytes = little_endian_bytes<4>(std::bit_cast<std::uint32_t>(value));
+    const auto bytes = little_endian_bytes<4>(console::bit_cast<std::uint32_t>(value));
     write_bytes(bytes.data(), bytes.size());
 }
 
 void BinaryFile::write_value(const Text16& value) {
-    const auto bytes = std::bit_cast<std::array<std::uint8_t, 16>>(value);
+    const auto bytes = console::bit_cast<std::array<std::uint8_t, 16>>(value);
     write_bytes(bytes.data(), bytes.size());
 }
 

@@ -3,15 +3,18 @@
 // one of these, and Console::run turns it into the report, the end prompt and an exit status.
 
 #include <cstdint>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#if __has_include(<source_location>)
+#include <source_location>
+#endif
 
 namespace console {
 
-// Where an error was raised. clang 14 with libstdc++ has no std::source_location; there the
-// compiler's builtins give the same facts through the same member functions.
+// Where an error was raised. clang 14 with libstdc++ has the header but no std::source_location,
+// and the libc++ of the WebAssembly build has neither; there the compiler's builtins give the same
+// facts through the same member functions.
 #if defined(__cpp_lib_source_location)
 using SourceLocation = std::source_location;
 #else

@@ -20,6 +20,16 @@ constexpr PixelPalette argb_colours = [] {
     return colours;
 }();
 
+constexpr PixelPalette rgba_colours = [] {
+    PixelPalette colours{};
+    for (std::size_t index = 0; index < colours.size(); ++index) {
+        const Rgb& rgb = palette[index];
+        colours[index] = 0xFF000000u | static_cast<std::uint32_t>(rgb.blue) << 16 |
+                         static_cast<std::uint32_t>(rgb.green) << 8 | rgb.red;
+    }
+    return colours;
+}();
+
 // Colour numbers are 0..15; the mask keeps a stray value inside the table.
 std::uint32_t colour_of(const PixelPalette& colours, std::uint8_t index) { return colours[index & 0x0Fu]; }
 
@@ -50,6 +60,8 @@ void draw_rows_by_whole_scale(const Frame& frame, const PixelPalette& colours, P
 }  // namespace
 
 const PixelPalette& argb_palette() { return argb_colours; }
+
+const PixelPalette& rgba_palette() { return rgba_colours; }
 
 void frame_to_argb(const Frame& frame, std::span<std::uint32_t> pixels) {
     if (pixels.size() < frame.size()) throw std::invalid_argument("frame_to_argb: too few pixels for the frame");

@@ -17,6 +17,10 @@ using PixelPalette = std::array<std::uint32_t, 16>;
 // The palette as 0xAARRGGBB with alpha 0xFF.
 const PixelPalette& argb_palette();
 
+// The palette as the four bytes red, green, blue and alpha (0xFF) in memory, as a browser's canvas
+// holds its pixels, on a little-endian machine (0xAABBGGRR).
+const PixelPalette& rgba_palette();
+
 // Each pixel as 0xAARRGGBB with alpha 0xFF, in the console's palette, row by row. `pixels` must
 // hold at least screen_width * screen_height values; raises std::invalid_argument otherwise.
 void frame_to_argb(const Frame& frame, std::span<std::uint32_t> pixels);

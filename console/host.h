@@ -41,6 +41,14 @@ struct ToneSpan {
     bool idle = false;    // nothing sounds or is scheduled from the instant asked about on
 };
 
+// One tone by the schedule: `frequency` hertz from `start` to `end`.
+struct ScheduledTone {
+    Instant start{};
+    Instant end{};
+    int frequency = 0;
+    bool operator==(const ScheduledTone&) const = default;
+};
+
 // Played by the host's audio output; implemented by the console's tone queue. Safe to call from
 // any thread.
 class ToneSource {
@@ -51,6 +59,10 @@ public:
     // What sounds from `from` on, up to `to` at most (`until` is then at most `to`). The audio
     // output plays exactly that stretch, so the source takes it as heard up to `until`.
     virtual ToneSpan span(Instant from, Instant to) = 0;
+    // The tones that sound at `from` or later by the schedule as it stands, in order, silences
+    // left out: for an output that schedules whole tones ahead. Reads only, unlike span: the
+    // schedule may still change (an emptied queue gives a tone an earlier end, new tones follow).
+    virtual std::vector<ScheduledTone> tones_from(Instant from) = 0;
 };
 
 class Host {

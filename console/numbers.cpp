@@ -1,10 +1,13 @@
 // Number format and number reading as the BASIC runtime does them, rounding, and text helpers.
 #include "console/numbers.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "console/errors.h"
 
@@ -17,6 +20,23 @@ constexpr int significant_digits = 7;
 
 // Whole numbers in the range of a 32-bit integer are shown with all their digits.
 constexpr double largest_whole_shown_in_full = 2147483648.0;
+
+// The double that a decimal number of the form "-12.5e-3" (sign, digits, point, exponent) is
+// closest to; nothing when it lies beyond the doubles. std::from_chars where the standard library
+// reads doubles with it; elsewhere (the libc++ of the WebAssembly build) strtod, which reads the
+// same form the same way in the C locale that the programs never leave.
+std::optional<double> decimal_value(const std::string& number) {
+    double value = 0;
+#if defined(__cpp_lib_to_chars)
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range) return std::nullopt;
+#else
+    errno = 0;
+    value = std::strtod(number.c_str(), nullptr);
+    if (errno == ERANGE && (std::isinf(value) || value == 0)) return std::nullopt;
+#endif
+    return value;
+}
 
 std::string whole_number_digits(double magnitude) {
     char digits[32];
@@ -141,17 +161,13 @@ double number_value(std::string_view text) {
         }
     }
 
-    double value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error == std::errc::result_out_of_range) {
-        // Beyond the doubles: too large gives infinity, too small zero, both with their sign.
-        const bool negative = number.front() == '-';
-        const auto exponent_at = number.find('e');
-        const bool tiny = exponent_at != std::string::npos && number[exponent_at + 1] == '-';
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-        if (negative) value = -value;
-    }
-    return value;
+    if (const std::optional<double> value = decimal_value(number)) return *value;
+    // Beyond the doubles: too large gives infinity, too small zero, both with their sign.
+    const bool negative = number.front() == '-';
+    const auto exponent_at = number.find('e');
+    const bool tiny = exponent_at != std::string::npos && number[exponent_at + 1] == '-';
+    const double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    return negative ? -magnitude : magnitude;
 }
 
 float to_single(double value) {

@@ -60,6 +60,7 @@ enum class RecordingEnd {
     fatal_error,      // a fatal error report
     replay_stopped,   // Esc stopped the replay that was being recorded
     replay_finished,  // the replay that was being recorded ran out of inputs
+    cut,              // the program that made the recording ended it there (the level checker after a win)
     aborted,          // anything else that left the program
 };
 

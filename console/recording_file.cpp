@@ -26,6 +26,7 @@ constexpr std::array end_words{
     std::pair{RecordingEnd::fatal_error, std::string_view("fatal")},
     std::pair{RecordingEnd::replay_stopped, std::string_view("stopped")},
     std::pair{RecordingEnd::replay_finished, std::string_view("finished")},
+    std::pair{RecordingEnd::cut, std::string_view("cut")},
     std::pair{RecordingEnd::aborted, std::string_view("aborted")},
 };
 

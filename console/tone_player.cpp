@@ -14,6 +14,7 @@ class Silence final : public ToneSource {
 public:
     int frequency_at(Instant) override { return 0; }
     ToneSpan span(Instant, Instant to) override { return {0, to, true}; }
+    std::vector<ScheduledTone> tones_from(Instant) override { return {}; }
 };
 
 ToneSource& silence() {

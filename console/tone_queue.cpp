@@ -153,6 +153,17 @@ std::vector<PlayedEntry> ToneQueue::played(Instant now) {
     return log_;
 }
 
+std::vector<ScheduledTone> ToneQueue::tones_from(Instant from) {
+    const std::lock_guard lock(mutex_);
+    std::vector<ScheduledTone> tones;
+    for (const Queued& queued : entries_) {
+        if (queued.entry.kind != EntryKind::tone || queued.entry.frequency <= 0) continue;
+        const Instant end = queued.end();
+        if (end > from && end > queued.start()) tones.push_back({queued.start(), end, queued.entry.frequency});
+    }
+    return tones;
+}
+
 void ToneQueue::advance(Instant now) {
     now_ = std::max(now_, now);
     while (first_live_ < entries_.size() && entries_[first_live_].end() <= now_) {

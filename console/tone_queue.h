@@ -89,6 +89,9 @@ public:
     // next entry's start; idle when no entry ends after `from`. Marks the schedule as read up to
     // the stretch's end, so that an entry queued later starts no earlier than that.
     ToneSpan span(Instant from, Instant to) override;
+    // The same schedule as whole tones, rests and silent tones left out. Reads only: marks nothing
+    // as heard.
+    std::vector<ScheduledTone> tones_from(Instant from) override;
 
     // Record every entry as it is played, for tests and replays. Off until asked for.
     void keep_log();

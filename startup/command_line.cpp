@@ -6,6 +6,8 @@
 #include <ostream>
 #include <vector>
 
+#include "console/keys.h"
+
 namespace startup {
 namespace {
 
@@ -38,6 +40,35 @@ std::string apply_renderer(Options& options, std::string_view value) {
         return "not software or gpu";
     }
     return "";
+}
+
+std::string_view button_name(console::GamepadButton button) {
+    switch (button) {
+    case console::GamepadButton::a: return "A";
+    case console::GamepadButton::b: return "B";
+    case console::GamepadButton::x: return "X";
+    case console::GamepadButton::y: return "Y";
+    case console::GamepadButton::back: return "Back (Select)";
+    case console::GamepadButton::start: return "Start";
+    case console::GamepadButton::left_shoulder: return "left shoulder";
+    case console::GamepadButton::right_shoulder: return "right shoulder";
+    case console::GamepadButton::left_stick: return "left stick pressed";
+    case console::GamepadButton::right_stick: return "right stick pressed";
+    }
+    return "";
+}
+
+// The key a button gives, as the key table names keys.
+std::string key_name(std::string_view text) {
+    constexpr std::array<std::pair<std::string_view, std::string_view>, 5> names{{
+        {console::key::enter, "Enter"},
+        {console::key::escape, "Esc"},
+        {console::key::tab, "Tab"},
+        {console::key::backspace, "Backspace"},
+        {console::key::del, "Delete"},
+    }};
+    const auto named = std::find_if(names.begin(), names.end(), [text](const auto& name) { return name.first == text; });
+    return std::string(named != names.end() ? named->second : text);
 }
 
 constexpr std::string_view help_option = "help";
@@ -137,7 +168,28 @@ ParsedCommandLine parse_arguments(const Program& program, std::span<const std::s
     return parsed;
 }
 
+std::optional<double> decimal_number(std::string_view text, double lowest, double highest) {
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const auto digits_only = [](std::string_view part) {
+        return part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (whole.size() + fraction.size() == 0 || whole.size() > 9 || fraction.size() > 9 || !digits_only(whole) ||
+        !digits_only(fraction)) {
+        return std::nullopt;
+    }
+    double value = 0;
+    for (const char digit : whole) value = value * 10 + (digit - '0');
+    double scale = 1;
+    for (const char digit : fraction) value += (digit - '0') * (scale /= 10);
+    if (value < lowest || value > highest) return std::nullopt;
+    return value;
+}
+
 bool sound_on_by_default() { return built_sound_default; }
+
+std::string_view build_version() { return built_version; }
 
 std::string usage_line(const Program& program) {
     std::string line = "Usage: " + std::string(program.name) + " [OPTION]...";
@@ -149,32 +201,40 @@ std::string help_text(const Program& program) {
     // Two columns, the second starting where the widest first column ends.
     struct Row {
         std::string left;
-        std::string_view right;
+        std::string right;
     };
     std::vector<Row> option_rows;
-    if (!program.operand_name.empty()) option_rows.push_back({std::string(program.operand_name), program.operand_help});
+    if (!program.operand_name.empty()) {
+        option_rows.push_back({std::string(program.operand_name), std::string(program.operand_help)});
+    }
     for (const auto& table : {program.options, std::span<const OptionSpec>(window_options),
                               std::span<const OptionSpec>(help_options)}) {
         for (const OptionSpec& spec : table) {
             std::string left = "--" + std::string(spec.name);
             if (!spec.value_name.empty()) left += " " + std::string(spec.value_name);
-            option_rows.push_back({left, spec.help});
+            option_rows.push_back({left, std::string(spec.help)});
         }
     }
     std::vector<Row> key_rows;
-    for (const KeyHelp& key : program.keys) key_rows.push_back({std::string(key.keys), key.meaning});
+    for (const KeyHelp& key : program.keys) key_rows.push_back({std::string(key.keys), std::string(key.meaning)});
+    std::vector<Row> gamepad_rows;
+    if (!program.gamepad_buttons.empty()) gamepad_rows.push_back({"D-pad, left stick", "the arrow keys"});
+    for (const console::GamepadKey& entry : program.gamepad_buttons) {
+        gamepad_rows.push_back({std::string(button_name(entry.button)), key_name(entry.text)});
+    }
 
     const auto table = [](const std::vector<Row>& rows) {
         std::size_t width = 0;
         for (const Row& row : rows) width = std::max(width, row.left.size());
         std::string text;
         for (const Row& row : rows) {
-            text += "  " + row.left + std::string(width - row.left.size() + 2, ' ') + std::string(row.right) + "\n";
+            text += "  " + row.left + std::string(width - row.left.size() + 2, ' ') + row.right + "\n";
         }
         return text;
     };
     std::string text = usage_line(program) + std::string(program.summary) + "\n\nOptions:\n" + table(option_rows);
     if (!key_rows.empty()) text += "\nKeys:\n" + table(key_rows);
+    if (!gamepad_rows.empty()) text += "\nGame controller (the keys its buttons give):\n" + table(gamepad_rows);
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/gamepad.h"
 #include "console/window_settings.h"
 
 namespace startup {
@@ -21,6 +22,9 @@ struct Options {
     std::optional<int> level;         // kvaplin: the first level played; kvedit: the level opened
     bool sound = false;               // kvaplin: the sound switch; parse_arguments starts at the build's default
     std::optional<std::string> file;  // obredit: the picture opened
+    std::optional<std::string> record;  // kvaplin: the recording written of this run
+    std::optional<std::string> replay;  // kvaplin: the recording played back
+    std::optional<double> speed;        // kvaplin: the replay's pace, 1 the recorded one, 0 without waits
 };
 
 // Stores a value in the options. Returns what is wrong with the value, or "" when it is taken.
@@ -42,12 +46,16 @@ struct KeyHelp {
 
 struct Program {
     std::string_view name{};
+    // The names of the files in the working directory that the program reads end in one of these;
+    // a recording keeps their checksums.
+    std::span<const std::string_view> data_file_extensions{};
     std::string_view summary{};             // one line under the usage line
     std::span<const OptionSpec> options{};  // the program's own options, before the common ones
     std::string_view operand_name{};        // "" when the program takes no operand
     std::string_view operand_help{};
     ApplyValue apply_operand = nullptr;     // at most one operand is taken
     std::span<const KeyHelp> keys{};
+    console::GamepadKeys gamepad_buttons{};  // what a game controller's buttons give besides the arrows
 };
 
 enum class Action { run, show_help, show_version, refuse };
@@ -65,12 +73,17 @@ ParsedCommandLine parse_arguments(const Program& program, std::span<const std::s
 // A whole number written in decimal digits alone, within [lowest, highest]; nothing otherwise.
 std::optional<int> whole_number(std::string_view text, int lowest, int highest);
 
+// A number of decimal digits with at most one point ("2", "0.5", ".25"), within [lowest, highest];
+// nothing otherwise.
+std::optional<double> decimal_number(std::string_view text, double lowest, double highest);
+
 // The build's default for the sound switch: off, unless built with KVAPLIN_SOUND.
 bool sound_on_by_default();
 
 std::string usage_line(const Program& program);  // "Usage: kvaplin [OPTION]...\n"
 std::string help_text(const Program& program);    // usage, summary, every option, the keys
-std::string version_text(const Program& program);  // "kvaplin 1.0\n"
+std::string version_text(const Program& program);
+std::string_view build_version();  // "1.0"  // "kvaplin 1.0\n"
 
 // Status 0 for --help and --version (written to `out`), 2 for a refused command line (its line
 // and the usage written to `error`), nothing when the program is to run.

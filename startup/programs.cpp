@@ -2,11 +2,14 @@
 
 #include <array>
 
+#include "console/keys.h"
+
 namespace startup {
 namespace {
 
 constexpr int lowest_level = 1;
 constexpr int highest_level = 99;
+constexpr double highest_speed = 100;
 
 std::string apply_level(Options& options, std::string_view value) {
     options.level = whole_number(value, lowest_level, highest_level);
@@ -23,6 +26,23 @@ std::string apply_sound_off(Options& options, std::string_view) {
     return "";
 }
 
+std::string apply_record(Options& options, std::string_view value) {
+    if (value.empty()) return "the file name is empty";
+    options.record = std::string(value);
+    return "";
+}
+
+std::string apply_replay(Options& options, std::string_view value) {
+    if (value.empty()) return "the file name is empty";
+    options.replay = std::string(value);
+    return "";
+}
+
+std::string apply_speed(Options& options, std::string_view value) {
+    options.speed = decimal_number(value, 0, highest_speed);
+    return options.speed ? "" : "not a number from 0 to 100 (digits with at most one point)";
+}
+
 std::string apply_picture_file(Options& options, std::string_view value) {
     if (value.empty()) return "the name is empty";
     options.file = std::string(value);
@@ -33,7 +53,14 @@ constexpr std::array kvaplin_options{
     OptionSpec{"level", "N", "start at level N (1 to 99) instead of level 1", apply_level},
     OptionSpec{"sound", "", "sound on for this run", apply_sound_on},
     OptionSpec{"no-sound", "", "sound off for this run", apply_sound_off},
+    OptionSpec{"record", "FILE", "write a recording of the whole run to FILE", apply_record},
+    OptionSpec{"replay", "FILE", "play the recording FILE back, with its level and sound; Esc stops it",
+               apply_replay},
+    OptionSpec{"speed", "X", "replay X times as fast as recorded (default 1; 0: as fast as the display allows)",
+               apply_speed},
 };
+
+constexpr std::array<std::string_view, 2> kvaplin_data_files{".ur", ".obr"};
 
 constexpr std::array kvaplin_keys{
     KeyHelp{"Left, Right", "step left or right"},
@@ -68,14 +95,36 @@ constexpr std::array obredit_keys{
     KeyHelp{"F11, Alt+Enter", "full screen on or off"},
 };
 
+using console::GamepadButton;
+using console::GamepadKey;
+
+// A starts and chooses, B and Start open the menu, Back shows the map, Y gives up the level.
+constexpr std::array kvaplin_gamepad{
+    GamepadKey{GamepadButton::a, console::key::enter},
+    GamepadKey{GamepadButton::b, console::key::escape},
+    GamepadKey{GamepadButton::start, console::key::escape},
+    GamepadKey{GamepadButton::back, console::key::tab},
+    GamepadKey{GamepadButton::y, "r"},
+};
+
+// A paints the current code, B paints 0, the shoulders step to the previous and the next code.
+constexpr std::array editor_gamepad{
+    GamepadKey{GamepadButton::a, console::key::enter},
+    GamepadKey{GamepadButton::b, console::key::del},
+    GamepadKey{GamepadButton::left_shoulder, console::key::backspace},
+    GamepadKey{GamepadButton::right_shoulder, console::key::tab},
+};
+
 }  // namespace
 
 const Program& kvaplin_program() {
     static const Program program{
         .name = "kvaplin",
+        .data_file_extensions = kvaplin_data_files,
         .summary = "The platform game KVAPLIN: eat every coin of a level, then reach its door.",
         .options = kvaplin_options,
         .keys = kvaplin_keys,
+        .gamepad_buttons = kvaplin_gamepad,
     };
     return program;
 }
@@ -86,6 +135,7 @@ const Program& kvedit_program() {
         .summary = "The level editor of KVAPLIN: paints the levels uroven1.ur to uroven99.ur.",
         .options = kvedit_options,
         .keys = kvedit_keys,
+        .gamepad_buttons = editor_gamepad,
     };
     return program;
 }
@@ -98,6 +148,7 @@ const Program& obredit_program() {
         .operand_help = "open the picture FILE without asking for it",
         .apply_operand = apply_picture_file,
         .keys = obredit_keys,
+        .gamepad_buttons = editor_gamepad,
     };
     return program;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/hosts/window_launch.h"
+#include "startup/recordings.h"
 
 namespace startup {
 
@@ -13,8 +14,18 @@ int start(const Program& program, int argc, const char* const* argv, const Progr
     if (const std::optional<int> status = answer_without_running(program, parsed, std::cout, std::cerr)) {
         return *status;
     }
-    return console::run_in_window(program.name, parsed.options.window,
-                                  [&](console::Console& console) { body(console, parsed.options); });
+    return run_with_options(program, parsed.options, body);
+}
+
+int run_with_options(const Program& program, Options options, const ProgramBody& body) {
+    auto prepared = RunRecording::prepare(program, options, std::cerr);
+    if (const int* status = std::get_if<int>(&prepared)) return *status;
+    RunRecording& recording = *std::get<std::unique_ptr<RunRecording>>(prepared);
+    const int status = console::run_in_window(program.name, options.window, program.gamepad_buttons, [&](console::Console& console) {
+        recording.attach(console);
+        body(console, options);
+    });
+    return recording.finish(status, std::cerr);
 }
 
 }  // namespace startup

@@ -14,4 +14,8 @@ using ProgramBody = std::function<void(console::Console& console, const Options&
 // What main returns.
 int start(const Program& program, int argc, const char* const* argv, const ProgramBody& body);
 
+// Runs the program in a window with options already read: with the recording or replay they ask
+// for, which are checked first (a refused one gives status 2 with its reason on standard error).
+int run_with_options(const Program& program, Options options, const ProgramBody& body);
+
 }  // namespace startup

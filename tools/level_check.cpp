@@ -2,6 +2,7 @@
 
 #include "formats/level_file.h"
 #include "tools/content_compiler.h"
+#include "tools/level_faults.h"
 #include "tools/level_replay.h"
 #include "tools/level_search.h"
 #include "tools/source_error.h"
@@ -13,6 +14,10 @@ namespace fs = std::filesystem;
 LevelCheck check_level(const LevelSource& level, int level_number, bool replay) {
     LevelCheck check;
     const std::string name = "level " + std::to_string(level_number) + " \"" + level.title + "\": ";
+    if (const std::optional<std::string> missing = missing_cells(level, level_number)) {
+        check.report = name + *missing;
+        return check;
+    }
     const SearchResult search = search_level(level.cells, level_number);
     const bool bonus = formats::is_bonus_level(level_number);
     if (!search.won && !bonus) {
@@ -34,19 +39,44 @@ LevelCheck check_level(const LevelSource& level, int level_number, bool replay) 
     return check;
 }
 
+LevelSource read_level_file(const fs::path& path) {
+    if (path.extension() == ".ur") return parse_level(decompile_level(path));
+    try {
+        return parse_level(read_text_file(path));
+    } catch (const SourceError& error) {
+        throw ContentError(path.string() + ": " + error.what());
+    }
+}
+
 LevelCheck check_level_file(const fs::path& path, bool replay) {
     const int level_number = level_number_of(path);
-    LevelSource level;
-    if (path.extension() == ".ur") {
-        level = parse_level(decompile_level(path));
-    } else {
-        try {
-            level = parse_level(read_text_file(path));
-        } catch (const SourceError& error) {
-            throw ContentError(path.string() + ": " + error.what());
-        }
+    if (const std::optional<std::string> missing = missing_level(path)) return LevelCheck{false, *missing};
+    return check_level(read_level_file(path), level_number, replay);
+}
+
+LevelStatsCheck check_level_stats(const LevelSource& level, int level_number, bool replay) {
+    LevelStatsCheck check;
+    if (const std::optional<std::string> missing = missing_cells(level, level_number)) {
+        check.report = *missing;
+        return check;
     }
-    return check_level(level, level_number, replay);
+    check.stats = measure_level(level.cells, level_number);
+    if (!check.stats.won) {
+        check.report = "no win to measure: " + search_level(level.cells, level_number).summary();
+        return check;
+    }
+    if (!replay) {
+        check.passed = true;
+        return check;
+    }
+    const ReplayResult replayed = replay_level(level, level_number, check.stats.keys);
+    if (!replayed.won || !replayed.followed) {
+        check.report = "the replay of the best win failed: " + replayed.report;
+        return check;
+    }
+    check.stats.tally = tally_path(replayed.observed);
+    check.passed = true;
+    return check;
 }
 
 }  // namespace tools

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/level_source.h"
+#include "tools/level_stats.h"
 
 namespace tools {
 
@@ -19,5 +20,18 @@ LevelCheck check_level(const LevelSource& level, int level_number, bool replay =
 
 // A level source (NN.txt) or a level file (uroven<N>.ur); the number comes from the name.
 LevelCheck check_level_file(const std::filesystem::path& path, bool replay = true);
+
+// Reads a level source or a level file.
+LevelSource read_level_file(const std::filesystem::path& path);
+
+struct LevelStatsCheck {
+    bool passed = false;  // the best win was found and, replayed, the game followed it and won
+    LevelStats stats;
+    std::string report;  // why not, when it did not pass
+};
+
+// The stats of the best win; with `replay` the energy, jumps and throws are those the real game
+// showed when it replayed the win.
+LevelStatsCheck check_level_stats(const LevelSource& level, int level_number, bool replay = true);
 
 }  // namespace tools

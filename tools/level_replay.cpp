@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "console/console.h"
@@ -47,6 +48,23 @@ formats::EditorLevel stand_in_level() {
     return level;
 }
 
+// Hands the game's inputs on until the first one after the level is won, and stops the game there.
+class RecordingUntilWon : public console::InputRecorder {
+public:
+    RecordingUntilWon(console::InputRecorder& recorder, const game::Game& game, int level_number)
+        : recorder_(recorder), game_(game), level_number_(level_number) {}
+    void record(const console::RecordedInput& input) override {
+        recorder_.record(input);
+        if (game_.level_number() > level_number_) throw ReplayOver{};
+    }
+    void finish(console::RecordingEnd how) override { recorder_.finish(how); }
+
+private:
+    console::InputRecorder& recorder_;
+    const game::Game& game_;
+    int level_number_;
+};
+
 std::string key_text(Key key) {
     switch (key) {
         case Key::left: return std::string(console::key::left);
@@ -64,6 +82,19 @@ std::string where(int x, int y, int counter) {
 }  // namespace
 
 ReplayResult replay_level(const LevelSource& level, int level_number, const std::vector<Key>& keys, bool wait_out_bonus) {
+    const ScratchDirectory scratch("kvcheck");
+    for (int before = 1; before < level_number; ++before) write_level_file(before, stand_in_level());
+    formats::EditorLevel replayed;
+    replayed.cells = level.cells;
+    std::copy_n(level.title.begin(), replayed.title.size(), replayed.title.begin());
+    write_level_file(level_number, replayed);
+    return replay_level_here(level, level_number, keys,
+                             {.wait_out_bonus = wait_out_bonus, .recorder = nullptr, .menu_enter = std::chrono::milliseconds(100), .first_level = 1});
+}
+
+ReplayResult replay_level_here(const LevelSource& level, int level_number, const std::vector<Key>& keys,
+                               const LevelReplaySetup& setup) {
+    const bool wait_out_bonus = setup.wait_out_bonus;
     // What the search expects after each tick, to show where the game parts from it.
     const PlayModel model(level.cells, level_number);
     std::vector<PlayState> expected;
@@ -73,16 +104,14 @@ ReplayResult replay_level(const LevelSource& level, int level_number, const std:
         expected.push_back(state);
     }
 
-    const ScratchDirectory scratch("kvcheck");
-    for (int before = 1; before < level_number; ++before) write_level_file(before, stand_in_level());
-    formats::EditorLevel replayed;
-    replayed.cells = level.cells;
-    std::copy_n(level.title.begin(), replayed.title.size(), replayed.title.begin());
-    write_level_file(level_number, replayed);
-
     ReplayHost host;
     console::Console console(host, "kvaplin");
-    game::Game game(console);
+    game::Game game(console, game::Settings{setup.first_level.value_or(level_number), false});
+    std::optional<RecordingUntilWon> recorder;
+    if (setup.recorder != nullptr) {
+        recorder.emplace(*setup.recorder, game, level_number);
+        console.record_inputs(*recorder);
+    }
     ReplayResult result;
     bool diverged = false;
     std::string last_place = "the start";
@@ -102,11 +131,20 @@ ReplayResult replay_level(const LevelSource& level, int level_number, const std:
         const int tick = ++result.ticks_played;
         last_place = where(game.figure_x(), game.figure_y(), game.jump_counter()) + ", energy " +
                      std::to_string(game.energy());
+        if (tick <= static_cast<int>(expected.size())) {
+            PlayState seen;
+            seen.x = game.figure_x();
+            seen.y = game.figure_y();
+            seen.jump_counter = game.jump_counter();
+            seen.energy = game.energy();
+            result.observed.push_back(seen);
+        }
         if (!diverged && tick <= static_cast<int>(expected.size())) {
             const PlayState& want = expected[static_cast<std::size_t>(tick - 1)];
             if (want.x != game.figure_x() || want.y != game.figure_y() || want.jump_counter != game.jump_counter() ||
                 want.energy != game.energy()) {
                 diverged = true;
+                result.followed = false;
                 result.report = "the game left the search's path at tick " + std::to_string(tick) + ": the game has " +
                                 where(game.figure_x(), game.figure_y(), game.jump_counter()) + ", energy " +
                                 std::to_string(game.energy()) + "; the search expected " +
@@ -120,7 +158,7 @@ ReplayResult replay_level(const LevelSource& level, int level_number, const std:
         }
     };
     host.set_idle_limit(std::chrono::seconds(120));
-    host.press_at(std::chrono::milliseconds(100), std::string(console::key::enter));
+    host.press_at(setup.menu_enter, std::string(console::key::enter));
 
     try {
         game.run();
@@ -130,7 +168,9 @@ ReplayResult replay_level(const LevelSource& level, int level_number, const std:
     }
 
     result.won = game.level_number() > level_number && game.lives() == lives_at_start;
-    if (result.won) {
+    if (result.won && !result.followed) {
+        result.report += "; the game still reached level " + std::to_string(game.level_number());
+    } else if (result.won) {
         result.report = "the game reached level " + std::to_string(game.level_number()) + " after " +
                         std::to_string(result.ticks_played) + " ticks";
     } else if (result.report.empty()) {

@@ -10,6 +10,7 @@ namespace tools {
 namespace {
 
 constexpr std::array<Key, 4> all_keys{Key::none, Key::left, Key::right, Key::up};
+constexpr std::array<Key, 4> keys_then_waiting{Key::left, Key::right, Key::up, Key::none};
 
 // Index of a (position, jump counter) pair in the breadth-first table.
 constexpr int row_offset = 8;  // rows from -8 up to 50
@@ -50,16 +51,18 @@ public:
         best_energy_.resize(table_size);
     }
 
-    SearchResult run() {
+    SearchResult run(const PlayState& start, int ticks_before) {
         result_.coins_needed = model_.bonus_level() ? 0 : model_.coin_count();
-        const PlayState start = model_.start_state();
         note_progress(start);
         std::vector<Key> path;
-        result_.won = segment(start, path);
+        result_.won = segment(start, ticks_before, path);
         if (result_.won) result_.keys = std::move(path);
         result_.ticks_simulated = ticks_;
         return result_;
     }
+
+    // Whether the coins left and the door can still be reached from `start` (see below).
+    bool can_reach_the_rest(const PlayState& start) { return everything_left_reachable(start); }
 
 private:
     struct Node {
@@ -74,7 +77,7 @@ private:
     };
 
     // Explores from `start`; on a win appends the keys to `path` and returns true.
-    bool segment(const PlayState& start, std::vector<Key>& path) {
+    bool segment(const PlayState& start, int ticks_before, std::vector<Key>& path) {
         if (ticks_ >= options_.tick_budget) {
             result_.budget_exhausted = true;
             return false;
@@ -86,14 +89,14 @@ private:
 
         std::vector<Arrival> arrivals;
         std::vector<Key> winning;
-        if (explore(start, static_cast<int>(path.size()), arrivals, winning)) {
+        if (explore(start, ticks_before + static_cast<int>(path.size()), arrivals, winning)) {
             path.insert(path.end(), winning.begin(), winning.end());
             return true;
         }
         for (Arrival& arrival : arrivals) {
             const std::size_t mark = path.size();
             path.insert(path.end(), arrival.keys.begin(), arrival.keys.end());
-            if (segment(arrival.state, path)) return true;
+            if (segment(arrival.state, ticks_before, path)) return true;
             path.resize(mark);
             if (result_.budget_exhausted) return false;
         }
@@ -104,7 +107,8 @@ private:
     // `arrivals`, nearest first; returns true with the keys in `winning` when the door is reached.
     bool explore(const PlayState& start, int ticks_before, std::vector<Arrival>& arrivals, std::vector<Key>& winning) {
         std::fill(best_energy_.begin(), best_energy_.end(), -1);
-        std::vector<Node> nodes;
+        std::vector<Node>& nodes = nodes_;
+        nodes.clear();
         nodes.push_back({start, -1, Key::none, 0});
         if (in_table(start)) best_energy_[table_index(start)] = static_cast<std::int8_t>(start.energy);
         std::unordered_map<PickupSet, std::size_t> variants;
@@ -116,12 +120,12 @@ private:
             }
             const int depth = nodes[next].depth + 1;
             if (model_.bonus_level() && ticks_before + depth > options_.bonus_tick_limit) continue;
-            for (const Key key : all_keys) {
-                if (key != Key::none && nodes[next].state.key_flushed) break;
+            for (const Key key : options_.keys_before_waiting ? keys_then_waiting : all_keys) {
+                if (key != Key::none && nodes[next].state.key_flushed) continue;
                 PlayState state = nodes[next].state;
                 ++ticks_;
                 const TickEnd end = model_.tick(state, key);
-                if (end == TickEnd::lost) continue;
+                if (end == TickEnd::lost || state.energy < options_.energy_floor) continue;
                 if (end == TickEnd::won) {
                     winning = keys_to(nodes, static_cast<int>(next));
                     winning.push_back(key);
@@ -149,37 +153,45 @@ private:
         return false;
     }
 
-    // Whether every coin not yet eaten and the door can still be reached from `start`, energy
-    // aside: a figure that has fallen past the last way back gives up its branch here, not
-    // after the rest of the level.
+    // Whether every coin not yet eaten and the door can still be reached from `start`: a figure
+    // that has fallen past the last way back, or lacks the energy for the fire ahead, gives up its
+    // branch here, not after the rest of the level. Nothing is eaten on these ways, so a medkit
+    // refills the figure each time it passes: the check may let a lost branch through, never stop
+    // a branch that can win.
     bool everything_left_reachable(const PlayState& start) {
-        constexpr int endless_energy = 1 << 30;
-        std::vector<bool> seen(table_size, false);
-        std::vector<bool> reached(static_cast<std::size_t>(column_span) * row_span, false);
-        std::vector<PlayState> queue{start};
+        // The buffers live as long as the search: this test runs at every pickup.
+        std::vector<std::int16_t>& best = reach_best_;
+        std::vector<char>& reached = reached_;
+        std::vector<PlayState>& queue = reach_queue_;
+        best.assign(table_size, -1);
+        reached.assign(static_cast<std::size_t>(column_span) * row_span, 0);
+        queue.assign(1, start);
         const auto mark = [&](const PlayState& state) {
             if (state.x >= 0 && state.x < column_span && state.y + row_offset >= 0 && state.y + row_offset < row_span) {
-                reached[static_cast<std::size_t>(state.x) * row_span + static_cast<std::size_t>(state.y + row_offset)] = true;
+                reached[static_cast<std::size_t>(state.x) * row_span + static_cast<std::size_t>(state.y + row_offset)] = 1;
             }
         };
         mark(start);
-        if (in_table(start)) seen[table_index(start)] = true;
+        if (in_table(start)) best[table_index(start)] = static_cast<std::int16_t>(start.energy);
         for (std::size_t next = 0; next < queue.size(); ++next) {
             for (const Key key : all_keys) {
                 if (key != Key::none && queue[next].key_flushed) break;
                 PlayState state = queue[next];
-                state.energy = endless_energy;
                 ++ticks_;
                 const TickEnd end = model_.tick(state, key);
-                if (end == TickEnd::lost) continue;
+                state.taken = start.taken;
+                state.coins_eaten = start.coins_eaten;
+                if (end == TickEnd::lost || state.energy < options_.energy_floor) continue;
                 mark(state);
-                if (end == TickEnd::won || !in_table(state) || seen[table_index(state)]) continue;
-                seen[table_index(state)] = true;
+                if (end == TickEnd::won || !in_table(state)) continue;
+                std::int16_t& known = best[table_index(state)];
+                if (known >= state.energy) continue;
+                known = static_cast<std::int16_t>(state.energy);
                 queue.push_back(state);
             }
         }
         const auto was_reached = [&](Cell cell) {
-            return reached[static_cast<std::size_t>(cell.x) * row_span + static_cast<std::size_t>(cell.y + row_offset)];
+            return reached[static_cast<std::size_t>(cell.x) * row_span + static_cast<std::size_t>(cell.y + row_offset)] != 0;
         };
         std::vector<Cell> out_of_reach;
         for (std::size_t pickup = 0; pickup < model_.pickups().size(); ++pickup) {
@@ -224,6 +236,10 @@ private:
     const SearchOptions& options_;
     SearchResult result_;
     std::vector<std::int8_t> best_energy_;
+    std::vector<Node> nodes_;  // of the leg being explored
+    std::vector<std::int16_t> reach_best_;
+    std::vector<char> reached_;
+    std::vector<PlayState> reach_queue_;
     std::unordered_map<MemoKey, int, MemoHash> memo_;
     std::size_t ticks_ = 0;
     bool progress_noted_ = false;
@@ -266,7 +282,15 @@ SearchResult search_level(const LevelCells& cells, int level_number, const Searc
         result.no_start = true;
         return result;
     }
-    return Search(model, options).run();
+    return Search(model, options).run(model.start_state(), 0);
+}
+
+SearchResult search_from(const PlayModel& model, const PlayState& start, int ticks_before, const SearchOptions& options) {
+    return Search(model, options).run(start, ticks_before);
+}
+
+bool rest_within_reach(const PlayModel& model, const PlayState& start, const SearchOptions& options) {
+    return Search(model, options).can_reach_the_rest(start);
 }
 
 }  // namespace tools

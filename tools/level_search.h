@@ -23,6 +23,13 @@ struct SearchOptions {
     int bonus_tick_limit = 400;
     // How many arrival states at the same pickups the search keeps apart (by position and counter).
     std::size_t variants_per_pickup_set = 4;
+    // A branch whose energy falls below this floor is given up, as if the life were lost: the
+    // search for the win that keeps the most energy raises the floor until no win is left.
+    int energy_floor = 1;
+    // Whether a leg tries the keys before no key: of two equally long ways the one that acts
+    // earlier is kept, as a sure player would play it, rather than the one that waits to the
+    // last tick that still works.
+    bool keys_before_waiting = false;
 };
 
 struct SearchResult {
@@ -45,5 +52,15 @@ struct SearchResult {
 };
 
 SearchResult search_level(const LevelCells& cells, int level_number, const SearchOptions& options = {});
+
+// The same search from a state in the middle of an attempt; the keys of a win start at that state,
+// and `ticks_before` is how long the attempt has already run (for the bonus level's clock).
+SearchResult search_from(const PlayModel& model, const PlayState& start, int ticks_before,
+                         const SearchOptions& options = {});
+
+// The quick test by which the search gives up a branch: whether every coin left and the door may
+// still be reached from `start` while the energy stays at the floor or above (medkits taken as
+// refilling each time they are passed). False means no win; true only that one may exist.
+bool rest_within_reach(const PlayModel& model, const PlayState& start, const SearchOptions& options = {});
 
 }  // namespace tools

@@ -1,10 +1,17 @@
 #include "tools/recording_replay.h"
 
-#include "console/console.h"
 #include "console/hosts/headless_host.h"
-#include "game/game.h"
+#include "formats/level_file.h"
+#include "startup/programs.h"
+#include "startup/recordings.h"
+#include "tools/content_compiler.h"
+#include "tools/level_replay.h"
+#include "tools/level_search.h"
+#include "tools/scratch_directory.h"
 
 namespace tools {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -16,17 +23,52 @@ public:
     void finish(console::RecordingEnd how) override { ending = how; }
 };
 
+std::vector<std::string> kvaplin_data_extensions() {
+    const auto& extensions = startup::kvaplin_program().data_file_extensions;
+    return {extensions.begin(), extensions.end()};
+}
+
 }  // namespace
 
-HeadlessReplay replay_headless(const console::Recording& recording, double speed) {
+game::Settings game_settings(const startup::Options& options) {
+    return {options.level.value_or(game::first_level), options.sound};
+}
+
+std::string solution_recording(int level_number, const fs::path& directory) {
+    const fs::path level_file = directory / formats::level_file_name(level_number);
+    std::error_code error;
+    if (fs::file_size(level_file, error) == 0 || error) {
+        throw ContentError(level_file.string() + ": no level " + std::to_string(level_number) + " there");
+    }
+    const LevelSource level = parse_level(decompile_level(level_file));
+    const std::string name = "level " + std::to_string(level_number) + " \"" + level.title + "\": ";
+    const SearchResult search = search_level(level.cells, level_number);
+    if (!search.won && !formats::is_bonus_level(level_number)) throw ContentError(name + search.summary());
+
+    startup::Options options;
+    options.level = level_number;
+    const std::vector<console::DataFile> files = console::data_files(directory, kvaplin_data_extensions());
+    console::RecordingWriter writer({"kvaplin", std::string(startup::build_version()),
+                                     startup::recorded_arguments(options), files});
+    const fs::path source = fs::absolute(directory);
+    const ScratchDirectory scratch("kvcheck");
+    for (const console::DataFile& file : files) fs::copy_file(source / file.name, file.name);
+    const ReplayResult replayed = replay_level_here(
+        level, level_number, search.keys,
+        {.wait_out_bonus = !search.won, .recorder = &writer, .menu_enter = std::chrono::seconds(1), .first_level = {}});
+    if (!replayed.won) throw ContentError(name + "the search won it, but the game did not: " + replayed.report);
+    writer.finish(console::RecordingEnd::cut);
+    return writer.text();
+}
+
+HeadlessReplay replay_headless(const std::function<void(console::Console&)>& attach, const game::Settings& settings) {
     console::HeadlessHost host;
     // Only the recording's times move the clock; the host's script is empty.
     host.set_idle_limit(std::chrono::hours(24 * 365));
-    console::Console console(host, recording.header.program);
-    game::Game game(console);
-    console::RecordingReplay inputs(recording);
+    console::Console console(host, "kvaplin");
+    game::Game game(console, settings);
     EndingRecorder ending;
-    console.replay_inputs(inputs, speed);
+    attach(console);
     console.record_inputs(ending);
     HeadlessReplay result;
     result.status = console.run([&] { game.run(); });
@@ -36,7 +78,6 @@ HeadlessReplay replay_headless(const console::Recording& recording, double speed
     result.lives = game.lives();
     result.frames = host.frames_presented();
     result.length = host.now();
-    result.last_frame = host.last_frame();
     return result;
 }
 

@@ -5,34 +5,49 @@
 #include <SDL_syswm.h>
 #include <poll.h>
 #include <sys/socket.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/XKBlib.h>
+#endif
 
 #include <algorithm>
 #include <climits>
 
 namespace console::sdl {
 
-int window_system_connection(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
-        info.subsystem == SDL_SYSWM_X11) {
-        return ConnectionNumber(info.info.x11.display);
-    }
-#else
-    (void)window;
-#endif
-    return -1;
-}
+namespace {
 
-bool x11_direct_rendering(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
+// The window's connection to its X server; none when the window is not an X11 window.
+Display* x11_display(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-        return false;
+        return nullptr;
     }
-    Display* display = info.info.x11.display;
+    return info.info.x11.display;
+}
+
+}  // namespace
+
+int window_system_connection(SDL_Window* window) {
+    Display* display = x11_display(window);
+    return display != nullptr ? ConnectionNumber(display) : -1;
+}
+
+std::optional<KeyRepeat> keyboard_repeat(SDL_Window* window) {
+    Display* display = x11_display(window);
+    unsigned delay_ms = 0;
+    unsigned interval_ms = 0;
+    if (display == nullptr || !XkbGetAutoRepeatRate(display, XkbUseCoreKbd, &delay_ms, &interval_ms) ||
+        delay_ms == 0 || interval_ms == 0) {
+        return std::nullopt;
+    }
+    return KeyRepeat{std::chrono::milliseconds(delay_ms), std::chrono::milliseconds(interval_ms)};
+}
+
+bool x11_direct_rendering(SDL_Window* window) {
+    Display* display = x11_display(window);
+    if (display == nullptr) return false;
     sockaddr_storage address{};
     socklen_t length = sizeof address;
     if (getsockname(ConnectionNumber(display), reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
@@ -44,11 +59,15 @@ bool x11_direct_rendering(SDL_Window* window) {
     int first_error = 0;
     return XQueryExtension(display, "DRI3", &opcode, &first_event, &first_error) == True ||
            XQueryExtension(display, "DRI2", &opcode, &first_event, &first_error) == True;
-#else
-    (void)window;
-    return false;
-#endif
 }
+
+#else
+
+int window_system_connection(SDL_Window*) { return -1; }
+std::optional<KeyRepeat> keyboard_repeat(SDL_Window*) { return std::nullopt; }
+bool x11_direct_rendering(SDL_Window*) { return false; }
+
+#endif
 
 bool wait_until_readable(int fd, std::chrono::milliseconds timeout) {
     pollfd connection{fd, POLLIN, 0};

@@ -6,12 +6,18 @@
 #include <SDL_video.h>
 
 #include <chrono>
+#include <optional>
+
+#include "console/gamepad_keyboard.h"
 
 namespace console::sdl {
 
 // The file descriptor of the window's connection to the window system (X11), which becomes
 // readable when an event for the program arrives; -1 when there is none to wait on.
 int window_system_connection(SDL_Window* window);
+
+// The keyboard's repeat delay and rate as the window system has them set, when it tells.
+std::optional<KeyRepeat> keyboard_repeat(SDL_Window* window);
 
 // Whether the window's X server runs on this machine (its connection is a local socket) and offers
 // its clients direct rendering (the DRI3 or DRI2 extension): a virtual X server (Xvfb) and a

@@ -13,6 +13,7 @@
 #include "console/frame_layout.h"
 #include "console/hosts/sdl_audio.h"
 #include "console/hosts/sdl_connection.h"
+#include "console/hosts/sdl_gamepad.h"
 #include "console/hosts/sdl_keys.h"
 #include "console/hosts/sdl_renderer_choice.h"
 #include "console/hosts/sdl_screen.h"
@@ -28,6 +29,9 @@ constexpr Instant look_interval = std::chrono::milliseconds(1);
 // While the connection stays quiet the host does not look, but at least this often, so that SDL
 // gets to its own periodic work (signals turned into a quit event, screen saver).
 constexpr Instant longest_quiet = std::chrono::milliseconds(50);
+// A controller's events come from looking, never from the window system's connection, so while
+// one is plugged in the host looks this often even when the connection stays quiet.
+constexpr Instant longest_quiet_with_controller = std::chrono::milliseconds(10);
 
 std::string sdl_error(std::string_view what) { return std::string(what) + ": " + SDL_GetError(); }
 
@@ -113,7 +117,7 @@ std::unique_ptr<sdl::Screen> make_screen(SDL_Window* window, RendererChoice requ
 }  // namespace
 
 struct SdlHost::State {
-    State(std::string_view title, const WindowSettings& settings);
+    State(std::string_view title, const WindowSettings& settings, GamepadKeys gamepad_buttons);
 
     Instant now() const { return Clock::now() - start; }
     void pump_events();
@@ -121,7 +125,12 @@ struct SdlHost::State {
     void wait_for_events(Instant now, Instant wake);
     void drain_events();
     void handle(const SDL_Event& event);
-    bool has_events(Instant when) const { return close_requested || keys.has_ready(when); }
+    bool has_events(Instant when) const {
+        return close_requested || keys.has_ready(when) || gamepads->has_ready(when);
+    }
+    Instant longest_quiet_now() const {
+        return gamepads->any_connected() ? longest_quiet_with_controller : longest_quiet;
+    }
     void show_held_frame_if_due(Instant when);
     void redraw();
     void toggle_fullscreen();
@@ -134,7 +143,8 @@ struct SdlHost::State {
     std::unique_ptr<sdl::Screen> screen;
     std::unique_ptr<sdl::AudioOutput> audio;
 
-    sdl::KeyAssembler keys;
+    KeyAssembler keys;
+    std::optional<sdl::Gamepads> gamepads;  // made once the window tells the keyboard's repeat
     bool close_requested = false;
     bool restored = false;
     // The window system's connection, when the host can wait on it directly (-1 otherwise).
@@ -149,7 +159,8 @@ struct SdlHost::State {
     Instant refresh_interval = default_refresh_interval;
 };
 
-SdlHost::State::State(std::string_view title, const WindowSettings& settings) : video(title) {
+SdlHost::State::State(std::string_view title, const WindowSettings& settings, GamepadKeys gamepad_buttons)
+    : video(title) {
     const RendererChoice requested = requested_renderer(settings.renderer);
     int scale = settings.scale;
     SDL_Rect usable{};
@@ -170,6 +181,7 @@ SdlHost::State::State(std::string_view title, const WindowSettings& settings) : 
         SDL_EventState(type, SDL_IGNORE);
     }
     SDL_StartTextInput();
+    gamepads.emplace(gamepad_buttons, sdl::keyboard_repeat(window.get()).value_or(KeyRepeat{}));
     update_refresh_interval();
     connection = sdl::window_system_connection(window.get());
     quiet_until = Instant::min();  // making the screen talked to the window system
@@ -203,11 +215,11 @@ void SdlHost::State::wait_for_events(Instant now, Instant wake) {
         // A wait on the connection alone would miss what SDL queues without the window system (a
         // quit event from a signal taken by another thread), so it looks now and then.
         const auto connection_timeout =
-            std::min(timeout, std::chrono::ceil<std::chrono::milliseconds>(longest_quiet));
+            std::min(timeout, std::chrono::ceil<std::chrono::milliseconds>(longest_quiet_now()));
         if (sdl::wait_until_readable(connection, connection_timeout)) {
             pump_events();
         } else {
-            quiet_until = std::min(this->now() + look_interval, last_pump + longest_quiet);
+            quiet_until = std::min(this->now() + look_interval, last_pump + longest_quiet_now());
         }
         return;
     }
@@ -246,13 +258,13 @@ void SdlHost::State::handle(const SDL_Event& event) {
         }
         break;
     case SDL_KEYDOWN:
-        if (keys.key_down(event.key.keysym, now()) == sdl::KeyDownMeaning::Kind::toggle_fullscreen &&
+        if (keys.key_down(sdl::describe_key(event.key.keysym), now()) == KeyDownMeaning::Kind::toggle_fullscreen &&
             event.key.repeat == 0) {
             toggle_fullscreen();
         }
         break;
     case SDL_TEXTINPUT: keys.text_input(event.text.text, now()); break;
-    default: break;
+    default: gamepads->handle(event, now()); break;
     }
 }
 
@@ -299,8 +311,8 @@ void SdlHost::State::close_window() {
     connection = -1;
 }
 
-SdlHost::SdlHost(std::string_view title, const WindowSettings& settings)
-    : state_(std::make_unique<State>(title, settings)) {}
+SdlHost::SdlHost(std::string_view title, const WindowSettings& settings, GamepadKeys gamepad_buttons)
+    : state_(std::make_unique<State>(title, settings, gamepad_buttons)) {}
 
 SdlHost::~SdlHost() = default;
 
@@ -317,6 +329,7 @@ HostEvents SdlHost::take_events() {
     state.show_held_frame_if_due(now);
     state.pump_events_unless_quiet(now);
     HostEvents events{state.keys.take_ready(now), state.close_requested};
+    std::ranges::move(state.gamepads->take_ready(now), std::back_inserter(events.presses));
     state.close_requested = false;
     return events;
 }
@@ -335,6 +348,7 @@ void SdlHost::sleep_until(Instant deadline) {
             wake = std::min(wake, *state.last_shown + state.refresh_interval);
         }
         if (const auto text_deadline = state.keys.next_deadline()) wake = std::min(wake, *text_deadline);
+        if (const auto repeat = state.gamepads->next_deadline()) wake = std::min(wake, *repeat);
         state.wait_for_events(now, wake);
     }
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "console/gamepad.h"
 #include "console/host.h"
 #include "console/window_settings.h"
 
@@ -23,9 +24,10 @@ public:
     // Opens the window, titled `title`, as `settings` ask: by default at the largest whole-number
     // scale that fits the desktop, showing its frames through the GPU only where a hardware
     // graphics driver serves the display. A renderer left automatic in `settings` may be chosen by
-    // KVAPLIN_RENDERER (software or gpu). Raises NoDisplay when there is no display,
+    // KVAPLIN_RENDERER (software or gpu). Game controllers act as a second keyboard, their buttons
+    // giving the keys `gamepad_buttons` name. Raises NoDisplay when there is no display,
     // std::runtime_error when the window cannot be made or KVAPLIN_RENDERER names no renderer.
-    explicit SdlHost(std::string_view title, const WindowSettings& settings = {});
+    explicit SdlHost(std::string_view title, const WindowSettings& settings = {}, GamepadKeys gamepad_buttons = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;

@@ -7,10 +7,10 @@
 
 namespace console {
 
-int run_in_window(std::string_view program_name, const WindowSettings& settings,
+int run_in_window(std::string_view program_name, const WindowSettings& settings, GamepadKeys gamepad_buttons,
                   std::function<void(Console&)> program) {
     try {
-        SdlHost host(program_name, settings);
+        SdlHost host(program_name, settings, gamepad_buttons);
         Console console(host, program_name);
         return console.run([&] { program(console); });
     } catch (const std::exception& error) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "console/gamepad.h"
 #include "console/window_settings.h"
 
 namespace console {
@@ -13,10 +14,10 @@ namespace console {
 class Console;
 
 // Opens the window titled `program_name` as `settings` ask, builds the console over it and runs
-// `program`. Returns the exit status: the console's own (0 after a normal end or a closed window,
+// `program`. A game controller's buttons give the keys that `gamepad_buttons` name. Returns the exit status: the console's own (0 after a normal end or a closed window,
 // 1 after a fatal error or the break key), or 1 with a one-line message on standard error when no
 // window can be opened.
-int run_in_window(std::string_view program_name, const WindowSettings& settings,
+int run_in_window(std::string_view program_name, const WindowSettings& settings, GamepadKeys gamepad_buttons,
                   std::function<void(Console&)> program);
 
 }  // namespace console

@@ -256,6 +256,9 @@ private:
 
 TEST_F(BinaryFileTest, OpeningWithEveryDescriptorInUseIsTooManyFiles) {
     write_file("old.ur", {1, 2});
+    // One error raised while descriptors are free, so that a sanitizer build has checked the error's
+    // type once already: its check needs descriptors of its own, which the test takes away.
+    EXPECT_EQ(raised_message([] { console::open_binary(std::string_view("a\0b", 3)); }), console::message::bad_file_name);
     std::string new_file, old_file;
     {
         NoFreeDescriptor limit;

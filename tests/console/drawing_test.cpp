@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -284,6 +285,30 @@ TEST(FrameConversion, EveryColourNumberBecomesItsPaletteColour) {
     }
     EXPECT_EQ(pixels[8], 0xFF555555u);
     EXPECT_EQ(pixels[14], 0xFFFFFF55u);
+}
+
+TEST(FrameConversion, CanvasBytesAreRedGreenBlueAlphaOfTheFixedColours) {
+    // The screen's 16 colours as red, green, blue.
+    constexpr std::uint8_t expected[16][3] = {
+        {0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
+        {170, 85, 0},  {170, 170, 170}, {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+        {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+    };
+    Frame frame{};
+    for (std::size_t index = 0; index < frame.size(); ++index) frame[index] = static_cast<std::uint8_t>(index % 16);
+    std::vector<std::uint32_t> pixels(frame.size());
+    draw_scaled_rows(frame, rgba_palette(), PixelBuffer{pixels.data(), screen_width, screen_height, screen_width},
+                     PictureRect{0, 0, screen_width, screen_height}, 0, screen_height);
+    std::vector<std::uint8_t> bytes(4 * pixels.size());
+    std::memcpy(bytes.data(), pixels.data(), bytes.size());
+    for (std::size_t colour = 0; colour < 16; ++colour) {
+        for (const std::size_t pixel : {colour, frame.size() - 16 + colour}) {
+            const std::uint8_t* rgba = &bytes[4 * pixel];
+            EXPECT_EQ((std::vector<int>{rgba[0], rgba[1], rgba[2], rgba[3]}),
+                      (std::vector<int>{expected[colour][0], expected[colour][1], expected[colour][2], 255}))
+                << "colour " << colour << " at pixel " << pixel;
+        }
+    }
 }
 
 TEST(FrameConversion, RejectsTooSmallATarget) {

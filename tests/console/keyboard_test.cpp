@@ -84,46 +84,51 @@ TEST_F(KeyboardTest, WaitLastsItsClockTicks) {
     }
 }
 
-TEST_F(KeyboardTest, WaitEndsAtAKeyPressAndLeavesTheKeyForThePoll) {
-    host.press_at(300ms, "a");
-    console.wait_or_key(1);
-    EXPECT_EQ(host.now(), 300ms);
-    EXPECT_EQ(poll_all(), std::vector<std::string>{"a"});
+// How a wait ends and what it leaves in the key buffer. Presses in `collected` come before the
+// wait and are taken into the buffer by a pause of `pause` first; the presses in `pressed` are
+// not yet collected when the wait begins.
+struct Press {
+    std::chrono::milliseconds at;
+    std::string text;
+};
+struct WaitCase {
+    const char* name;
+    std::vector<Press> collected;
+    std::chrono::milliseconds pause;
+    std::vector<Press> pressed;
+    int seconds;         // the wait's limit, 0 for none
+    double ends_at;      // seconds from the start
+    std::vector<std::string> polled_afterwards;
+};
+
+TEST_F(KeyboardTest, WaitEndsAtTheFirstKeyPressDuringItAndLeavesTheBufferInOrder) {
+    const double one_second = 18 * clock_tick_seconds;
+    const WaitCase cases[] = {
+        {"a key press ends the wait and stays for the poll", {}, 0ms, {{300ms, "a"}}, 1, 0.3, {"a"}},
+        {"without a limit only a key press ends it", {}, 0ms, {{1h, std::string(key::up)}}, 0, 3600,
+         {std::string(key::up)}},
+        {"a key pressed before the wait does not end it", {}, 0ms, {{0ms, "b"}}, 1, one_second, {"b"}},
+        {"the key that ends it queues behind buffered keys", {{0ms, "1"}}, 10ms, {{200ms, "2"}}, 1, 0.2, {"1", "2"}},
+        {"a press without key text ends it and adds nothing", {{0ms, "q"}}, 1ms, {{200ms, ""}}, 0, 0.2, {"q"}},
+    };
+    for (const WaitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessHost case_host;
+        Console case_console{case_host, "kvaplin"};
+        for (const Press& press : c.collected) case_host.press_at(press.at, press.text);
+        if (c.pause > 0ms) case_console.pause(c.pause);
+        for (const Press& press : c.pressed) case_host.press_at(press.at, press.text);
+        case_console.wait_or_key(c.seconds);
+        EXPECT_NEAR(std::chrono::duration<double>(case_host.now()).count(), c.ends_at, 1e-6);
+        std::vector<std::string> polled;
+        for (std::string key = case_console.poll_key(); !key.empty(); key = case_console.poll_key()) polled.push_back(key);
+        EXPECT_EQ(polled, c.polled_afterwards);
+    }
 }
 
-TEST_F(KeyboardTest, WaitWithoutLimitEndsOnlyAtAKeyPress) {
-    host.press_at(1h, std::string(key::up));
-    console.wait_or_key(0);
-    EXPECT_EQ(host.now(), 1h);
-    EXPECT_EQ(console.poll_key(), key::up);
-
+TEST_F(KeyboardTest, WaitWithoutLimitAndWithoutKeysRunsOutOfScript) {
     host.set_idle_limit(10min);
     EXPECT_THROW(console.wait_or_key(0), HeadlessHost::ScriptEnded);
-}
-
-TEST_F(KeyboardTest, KeysPressedBeforeTheWaitDoNotEndIt) {
-    host.press_at(0ms, "b");  // pressed, not yet collected, when the wait begins
-    console.wait_or_key(1);
-    EXPECT_NEAR(elapsed_seconds(), 18 * clock_tick_seconds, 1e-6);
-    EXPECT_EQ(poll_all(), std::vector<std::string>{"b"});
-}
-
-TEST_F(KeyboardTest, KeyEndingAWaitQueuesBehindBufferedKeys) {
-    host.press_at(0ms, "1");
-    console.pause(10ms);
-    host.press_at(200ms, "2");
-    console.wait_or_key(1);
-    EXPECT_EQ(host.now(), 200ms);
-    EXPECT_EQ(poll_all(), (std::vector<std::string>{"1", "2"}));
-}
-
-TEST_F(KeyboardTest, KeyWithoutTextEndsAWaitAndLeavesTheBufferAlone) {
-    host.press_at(0ms, "q");
-    console.pause(1ms);
-    host.press_at(200ms, "");  // Shift alone
-    console.wait_or_key(0);
-    EXPECT_EQ(host.now(), 200ms);
-    EXPECT_EQ(poll_all(), std::vector<std::string>{"q"});
 }
 
 TEST_F(KeyboardTest, PauseSleepsItsLengthAndKeepsCollectingKeys) {

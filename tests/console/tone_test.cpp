@@ -45,6 +45,39 @@ TEST(MusicClock, UnitsAreOneAndAHalfPeriods) {
     EXPECT_EQ(music_clock::periods_for_units(65'535), 65'535);
 }
 
+// The whole tones as an output that schedules ahead reads them: rests and silent tones left out,
+// a tone cut by emptying the queue ending where it was cut, tones that ended before `from` gone.
+TEST(ToneQueue, ScheduledTonesAreTheHeardEntriesWithTheirInstants) {
+    // One period of the music clock is 2048 / 1,193,182 s.
+    const auto at = [](double periods) { return periods * 2048.0 / 1'193'182.0; };
+    const auto seconds = [](Instant instant) { return std::chrono::duration<double>(instant).count(); };
+    ToneQueue queue;
+    ASSERT_TRUE(queue.try_push(tone(165, 42), 0ns));
+    ASSERT_TRUE(queue.try_push(rest(6), 0ns));
+    ASSERT_TRUE(queue.try_push(tone(0, 10), 0ns));
+    ASSERT_TRUE(queue.try_push(tone(196, 42), 0ns));
+    ASSERT_TRUE(queue.try_push(tone(247, 42), 0ns));
+    const std::vector<ScheduledTone> tones = queue.tones_from(0ns);
+    ASSERT_EQ(tones.size(), 3u);
+    const struct {
+        int frequency;
+        double start, end;
+    } expected[] = {{165, at(0), at(42)}, {196, at(58), at(100)}, {247, at(100), at(142)}};
+    for (std::size_t i = 0; i < tones.size(); ++i) {
+        EXPECT_EQ(tones[i].frequency, expected[i].frequency);
+        EXPECT_NEAR(seconds(tones[i].start), expected[i].start, 1e-6) << i;
+        EXPECT_NEAR(seconds(tones[i].end), expected[i].end, 1e-6) << i;
+    }
+
+    const Instant cut = tones[1].start + 5ms;
+    queue.clear(cut);
+    const std::vector<ScheduledTone> after_cut = queue.tones_from(tones[0].end);
+    ASSERT_EQ(after_cut.size(), 1u);
+    EXPECT_EQ(after_cut[0].frequency, 196);
+    EXPECT_EQ(after_cut[0].end, cut);
+    EXPECT_TRUE(queue.tones_from(cut).empty());
+}
+
 TEST(ToneQueue, PlaysEntriesBackToBackAndFallsSilentWhenEmpty) {
     ToneQueue queue;
     ASSERT_TRUE(queue.try_push(tone(400, 10), 0ns));

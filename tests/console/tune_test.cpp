@@ -2,6 +2,7 @@
 // settings carry from tune to tune, both on the reader alone and through the console.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -184,15 +185,6 @@ TEST(TuneSettings, CarryFromOneTuneToTheNext) {
     EXPECT_FALSE(settings.foreground);
 }
 
-TEST(TuneSettings, StartAtTheDefaults) {
-    const TuneSettings settings;
-    EXPECT_EQ(settings.octave, 4);
-    EXPECT_EQ(settings.default_length, 4);
-    EXPECT_EQ(settings.tempo, 120);
-    EXPECT_EQ(settings.articulation, Articulation::normal);
-    EXPECT_TRUE(settings.foreground);
-}
-
 TEST(TunePitch, EveryNoteOfEveryOctaveRoundsTheShiftedTableValue) {
     // Octave 6 halved per octave, rounded to the nearest hertz, is what the shifts give.
     const int top[] = {4186, 4435, 4699, 4978, 5274, 5588, 5920, 6272, 6645, 7040, 7459, 7902};
@@ -213,6 +205,21 @@ protected:
 
     std::vector<Note> queued() { return as_notes(queue.entries(host.now())); }
 };
+
+// A console's first tune without any setting plays at the defaults: octave 4 (C 1047 Hz, D 1175
+// Hz), quarter notes at tempo 120 with normal articulation, and in the foreground.
+TEST_F(ConsoleTunes, ATuneWithoutSettingsPlaysQuarterNotesOfOctave4AtTempo120InTheForeground) {
+    queue.keep_log();
+    const Instant start = host.now();
+    console.play_tune("cd");
+    std::vector<ToneEntry> played;
+    for (const PlayedEntry& entry : queue.played(host.now() + std::chrono::seconds(1))) played.push_back(entry.entry);
+    EXPECT_EQ(as_notes(played), (std::vector{quarter(1047), quarter(1175)}));
+    // The call returned when the last tone had one period left: 262 + 37 + 261 periods of
+    // 2048 / 1193182 s each, about 961.2 ms.
+    const double returned_after = std::chrono::duration<double, std::milli>(host.now() - start).count();
+    EXPECT_NEAR(returned_after, 560 * 2048 * 1000.0 / 1193182, 1.0);
+}
 
 TEST_F(ConsoleTunes, AfterTheVictoryTuneACIsOctave3OfLength8) {
     console.play_tune("o2l8cccdcdf4fffg4o3c2");

@@ -2,7 +2,7 @@
 # The real programs where the platform fails them or stops them:
 # - no audio device (a driver name that does not exist): the game runs silently and its level
 #   intro still ends on time; the editors run;
-# - SIGINT and SIGTERM: each program ends at once (within 1.5 s, polled) with status 0, in the
+# - SIGINT and SIGTERM: each program ends at once (within 3 s, polled) with status 0, in the
 #   menu, in play and at a prompt, and a save under way when the signal comes is finished first;
 # - Ctrl+C typed on the terminal that the program was started from (a pty made by script): the
 #   program ends and the terminal's modes are as they were.
@@ -62,26 +62,32 @@ grab_window "$window" "$scratch/menu" || fail "no grab of the menu"
 frame=$(palette_rgb 10)
 xdotool key Return
 started=$(now)
-seen_play=
+# Each poll grabs one pixel of the frame. A grab that finds the play screen shows that it came
+# before the grab ended; one that does not, that it came after that grab began. The bounds below
+# use these two moments, so a slow grab on a busy machine widens the measure, not the verdict.
+seen_play=''
+last_miss=0
 for _ in $(seq 300); do
+  poll_start=$(milliseconds_since "$started")
   if [ "$(window_pixel_rgb "$window" 94 64)" = "$frame" ]; then
     seen_play=$(milliseconds_since "$started")
     break
   fi
+  last_miss=$poll_start
   sleep 0.02
 done
 if [ -z "$seen_play" ]; then
-  fail "without an audio device the play screen did not come within 6 s of Enter"
+  fail "without an audio device the play screen did not come within 300 polls of Enter"
 else
-  echo "robust_environment: without an audio device the play screen came $seen_play ms after Enter"
+  echo "robust_environment: without an audio device the play screen came $last_miss to $seen_play ms after Enter"
   # With the sound switch off the intro waits one second; with it on, the level tune plays in the
-  # foreground on the program's own clock, which needs no audio device either.
+  # foreground on the program's own clock, which needs no audio device either. The upper bounds
+  # leave a busy machine three seconds to draw the play screen after the wait.
   if grep -qx 'KVAPLIN_SOUND:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
-    [ "$seen_play" -le 5000 ] || fail "the level intro with its tune lasted $seen_play ms"
+    [ "$last_miss" -le 5000 ] || fail "the level intro with its tune still showed $last_miss ms after Enter"
   else
-    if [ "$seen_play" -lt 900 ] || [ "$seen_play" -gt 2500 ]; then
-      fail "the level intro lasted $seen_play ms, not about a second"
-    fi
+    [ "$seen_play" -ge 900 ] || fail "the level intro ended before $seen_play ms, not after about a second"
+    [ "$last_miss" -le 4000 ] || fail "the level intro still showed $last_miss ms after Enter, not about a second"
   fi
 fi
 xdotool key --delay 150 Right Up Escape
@@ -93,19 +99,20 @@ for program in "$kvedit" "$obredit"; do
   end_with_keys "$(basename "$program")" Return End
 done
 
-# ---- Signals: the program ends within a second, with status 0 and nothing on standard error.
+# ---- Signals: the program ends at once, with status 0 and nothing on standard error. "At once"
+# is within 3 s, which a busy machine keeps; the program takes a few milliseconds when idle.
 # expect_signal_end NAME SIGNAL WHERE
 expect_signal_end() {
   local name=$1 signal=$2 where=$3 sent
   sent=$(now)
   kill -s "$signal" "$program_pid"
-  if ! wait_for_exit "$program_pid" 2; then
+  if ! wait_for_exit "$program_pid" 10; then
     fail "$name did not end on SIG$signal $where"
     stop_process "$program_pid"
   else
     local took
     took=$(milliseconds_since "$sent")
-    [ "$took" -le 1500 ] || fail "$name took $took ms to end on SIG$signal $where"
+    [ "$took" -le 3000 ] || fail "$name took $took ms to end on SIG$signal $where"
     [ "$exit_status" -eq 0 ] || fail "$name ended with status $exit_status on SIG$signal $where"
     [ ! -s "$scratch/errors" ] || fail "$name wrote on SIG$signal $where: $(cat "$scratch/errors")"
   fi
@@ -184,14 +191,22 @@ echo \$? >"$terminal/status"
 date +%s%N >"$terminal/ended"
 stty -g >"$terminal/after"
 EOF
-  (sleep 2.5; printf '\003'; sleep 6) | timeout 20 script -qefc "bash $terminal/run.sh" /dev/null >"$terminal/output" 2>&1 || true
-  if [ ! -s "$terminal/status" ]; then
+  # Ctrl+C comes 2 s after the program started, however long the terminal took to start it; the
+  # program must run until then and end within 3 s of it.
+  (
+    for _ in $(seq 200); do [ -s "$terminal/started" ] && break; sleep 0.1; done
+    sleep 2
+    date +%s%N >"$terminal/interrupted"
+    printf '\003'
+    sleep 6
+  ) | timeout 40 script -qefc "bash $terminal/run.sh" /dev/null >"$terminal/output" 2>&1 || true
+  if [ ! -s "$terminal/status" ] || [ ! -s "$terminal/interrupted" ]; then
     fail "$name on a terminal: did not end on Ctrl+C"
     continue
   fi
-  ran=$((($(cat "$terminal/ended") - $(cat "$terminal/started")) / 1000000))
-  if [ "$ran" -lt 2000 ] || [ "$ran" -gt 5000 ]; then
-    fail "$name on a terminal: ran $ran ms, expected to end just after Ctrl+C at 2.5 s"
+  after_interrupt=$((($(cat "$terminal/ended") - $(cat "$terminal/interrupted")) / 1000000))
+  if [ "$after_interrupt" -lt 0 ] || [ "$after_interrupt" -gt 3000 ]; then
+    fail "$name on a terminal: ended $after_interrupt ms after Ctrl+C, expected just after it"
   fi
   [ "$(cat "$terminal/status")" = 0 ] || fail "$name on a terminal: status $(cat "$terminal/status") after Ctrl+C"
   [ ! -s "$terminal/errors" ] || fail "$name on a terminal wrote: $(cat "$terminal/errors")"

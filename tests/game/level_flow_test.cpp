@@ -62,52 +62,39 @@ TEST_F(LevelFlow, ARestartAfterALostLifeKeepsThePointsAndCountsAllCoinsOfTheLeve
     EXPECT_EQ(session.game.jump_counter(), 0);
 }
 
-TEST_F(LevelFlow, TheFifthLostLifeShowsTheGameOverScreen) {
-    write_level(1, {"#####", "#.S.#", "#####"});
-    // Each "r" ends a level intro and is the first tick's key: a life per press.
+// Without a level file the last-level screen comes at once (the end screens' table below); a key
+// during its first second shows the text at once, and the screen then still waits for a key.
+TEST_F(LevelFlow, AKeyDuringTheClosingScreensFirstSecondShowsItsTextAtOnce) {
     session.host.press_at(GameSession::menu_enter_time, "\r");
-    for (int i = 0; i < 5; ++i) session.host.press_at(500ms + i * 200ms, "r");
-    std::vector<int> lives_at_intro;
+    session.host.press_at(GameSession::menu_enter_time + 300ms, "x");
+    std::optional<console::Instant> text_at;
     session.on_pause([&](console::Instant now) {
-        if (lives_at_intro.empty() || lives_at_intro.back() != session.game.lives()) {
-            lives_at_intro.push_back(session.game.lives());
-            if (session.game.lives() < 0) session.host.press_at(now + 20s, "x");  // ends the game-over screen
+        if (!text_at && shows_text(session.console.screen(), 12, 10,
+                                   " GRATULUJI! DOKONCIL JSI ZATIM POSLEDNI VYTVORENOU UROVEN! ")) {
+            text_at = now;
         }
     });
-    ASSERT_EQ(session.run(), GameSession::Ending::program_ended);
-
-    EXPECT_EQ(lives_at_intro, (std::vector<int>{0, 4, 3, 2, 1, 0, -1}));
-    EXPECT_EQ(session.pixel(0, 0), 4);
-    EXPECT_EQ(session.pixel(639, 479), 4);
-    EXPECT_TRUE(shows_text(session.console.screen(), 14, 30, " JE MI LITO! KONCIS! "));
-}
-
-TEST_F(LevelFlow, WithoutALevelOneFileTheFirstLevelStartShowsTheLastLevelText) {
-    session.host.press_at(GameSession::menu_enter_time, "\r");
-    // A key during the closing screen's first second shows the text at once; the screen then
-    // still waits for a further key.
-    session.host.press_at(GameSession::menu_enter_time + 300ms, "x");
     ASSERT_EQ(session.run(), GameSession::Ending::script_ended);
-    EXPECT_TRUE(std::filesystem::exists("uroven1.ur"));
-    EXPECT_EQ(std::filesystem::file_size("uroven1.ur"), 0u);
-    EXPECT_EQ(session.pixel(0, 0), 2);
-    EXPECT_TRUE(shows_text(session.console.screen(), 12, 10,
-                           " GRATULUJI! DOKONCIL JSI ZATIM POSLEDNI VYTVORENOU UROVEN! "));
+    ASSERT_TRUE(text_at);
+    EXPECT_LT(*text_at, GameSession::menu_enter_time + 400ms);
 }
 
 // Both end screens: cleared and filled at once, then a second with nothing printed, then the text.
+// The game-over screen follows the fifth lost life; the last-level screen a game without level
+// files, which creates an empty one for level 1.
 TEST(EndScreens, FillTheScreenWaitASecondAndOnlyThenPrintTheirText) {
     struct Case {
         const char* name;
-        int lives_to_lose;  // each "r" ends an intro and costs a life; 5 end the game
+        int lives_to_lose;  // each "r" ends an intro and is the first tick's key: a life per press
+        std::vector<int> lives_seen;  // the lives at each change, from the menu on
         int colour;
         int row;
         int column;
         std::string_view text;
     };
     const Case cases[] = {
-        {"last level", 0, 2, 12, 10, " GRATULUJI! DOKONCIL JSI ZATIM POSLEDNI VYTVORENOU UROVEN! "},
-        {"game over", 5, 4, 14, 30, " JE MI LITO! KONCIS! "},
+        {"last level", 0, {0, 4}, 2, 12, 10, " GRATULUJI! DOKONCIL JSI ZATIM POSLEDNI VYTVORENOU UROVEN! "},
+        {"game over", 5, {0, 4, 3, 2, 1, 0, -1}, 4, 14, 30, " JE MI LITO! KONCIS! "},
     };
     for (const Case& c : cases) {
         ScratchDirectory directory;
@@ -117,7 +104,9 @@ TEST(EndScreens, FillTheScreenWaitASecondAndOnlyThenPrintTheirText) {
         for (int i = 0; i < c.lives_to_lose; ++i) session.host.press_at(500ms + i * 200ms, "r");
         std::optional<console::Instant> filled_at;
         std::optional<console::Instant> text_at;
+        std::vector<int> lives_seen;
         session.on_pause([&](console::Instant now) {
+            if (lives_seen.empty() || lives_seen.back() != session.game.lives()) lives_seen.push_back(session.game.lives());
             const bool text = shows_text(session.console.screen(), c.row, c.column, c.text);
             if (!filled_at && session.pixel(0, 0) == c.colour && session.pixel(639, 479) == c.colour) {
                 filled_at = now;
@@ -132,6 +121,13 @@ TEST(EndScreens, FillTheScreenWaitASecondAndOnlyThenPrintTheirText) {
         ASSERT_TRUE(text_at) << c.name;
         EXPECT_GE(*text_at - *filled_at, 980ms) << c.name;
         EXPECT_LE(*text_at - *filled_at, 1000ms) << c.name;
+        EXPECT_EQ(lives_seen, c.lives_seen) << c.name;
+        EXPECT_EQ(session.pixel(0, 0), c.colour) << c.name;
+        EXPECT_EQ(session.pixel(639, 479), c.colour) << c.name;
+        EXPECT_TRUE(shows_text(session.console.screen(), c.row, c.column, c.text)) << c.name;
+        if (c.lives_to_lose == 0) {
+            EXPECT_EQ(std::filesystem::file_size("uroven1.ur"), 0u) << c.name;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 // kvedit's level files: what it loads, what it writes, and which level number answers it takes.
 #include <filesystem>
+#include <regex>
+#include <string>
 
 #include "tests/level_editor/level_session.h"
 
@@ -229,8 +231,11 @@ TEST_F(LevelEditorSession, FileErrorEndsWithTheReport) {
     const int status = run();
     const std::string report = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
-    EXPECT_NE(report.find("kvedit"), std::string::npos);
-    EXPECT_NE(report.find("KVEDIT"), std::string::npos);
+    // A directory is no file: the program's name, the message, the module name padded to eight
+    // characters, the failing statement's location and the file it was opening.
+    EXPECT_TRUE(std::regex_match(report, std::regex("kvedit: Path/File access error in module KVEDIT   at address "
+                                                    "[0-9A-F]{4}:[0-9A-F]{4} \\(opening uroven5\\.ur\\)\n")))
+        << report;
 }
 
 }  // namespace

@@ -37,6 +37,10 @@ inline std::string title_in(const Bytes& bytes) {
 }
 
 class LevelEditorSession : public ProgramSession<LevelEditor> {
+public:
+    // The answer to the level number prompt that opens an empty grid (level 1, not there yet).
+    static constexpr std::string_view start_answer = "1";
+
 protected:
     LevelEditorSession() : ProgramSession("kvedit") {}
 

@@ -1,12 +1,15 @@
 // kvedit's screen and its painting keys.
 #include <vector>
 
+#include "tests/level_editor/grid_editor_tests.h"
 #include "tests/level_editor/level_session.h"
 
 namespace level_editor::test {
 namespace {
 
 namespace key = console::key;
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Kvedit, GridEditor, LevelEditorSession);
 
 TEST_F(LevelEditorSession, StartScreen) {
     Grid cells{};
@@ -47,74 +50,6 @@ TEST_F(LevelEditorSession, StartScreen) {
     EXPECT_EQ(pixel(screen, 545, 19), 15);
     EXPECT_EQ(pixel(screen, 489, 40), 15);
     EXPECT_EQ(pixel(screen, 545, 40), 0);
-}
-
-TEST_F(LevelEditorSession, TabCyclesThroughAllCodesAndBackspaceWraps) {
-    std::vector<int> codes_seen;
-    host.set_sleep_observer([&](console::Instant) {
-        if (codes_seen.empty() || codes_seen.back() != editor.current_code()) {
-            codes_seen.push_back(editor.current_code());
-        }
-    });
-    answer("1");
-    press(key::tab, 16);
-    press(key::backspace);
-    ASSERT_EQ(run_to_end(), 0);
-    const std::vector<int> expected{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 15};
-    EXPECT_EQ(codes_seen, expected);
-    EXPECT_EQ(pixel(console.screen(), 490, 20), 15);
-    EXPECT_EQ(pixel(console.screen(), 600, 60), 15);
-    EXPECT_EQ(text_at(console.screen(), 8, 72, 7), " 0  15 ");
-}
-
-TEST_F(LevelEditorSession, DeletePaintsEmptyAndKeepsTheCurrentCode) {
-    Grid cells{};
-    cells[0][0] = 7;
-    write_bytes("uroven1.ur", level_file(cells, ""));
-    answer("1");
-    press(key::tab, 3);
-    press(key::del);
-    ASSERT_EQ(run_to_end(), 0);
-    EXPECT_EQ(editor.grid()[0][0], 0);
-    EXPECT_EQ(editor.current_code(), 3);
-    EXPECT_EQ(cell_colour(console.screen(), 0, 0), 0);
-    EXPECT_EQ(pixel(console.screen(), 545, 40), 3);
-    EXPECT_EQ(text_at(console.screen(), 8, 72, 6), " 0  3 ");
-}
-
-TEST_F(LevelEditorSession, CursorStopsAtTheEdges) {
-    answer("1");
-    press(key::left);
-    press(key::up);
-    press(key::right, 50);
-    press(key::down, 50);
-    ASSERT_EQ(run_to_end(), 0);
-    EXPECT_EQ(editor.cursor_column(), 47);
-    EXPECT_EQ(editor.cursor_row(), 47);
-    const console::Frame& screen = console.screen();
-    EXPECT_EQ(text_at(screen, 8, 62, 8), " 47  47 ");
-    // The outline of cell (47, 47) runs from (470, 470) to (480, 480); its bottom edge lies off
-    // the screen. The old outline at the top left is gone.
-    EXPECT_EQ(pixel(screen, 470, 470), 12);
-    EXPECT_EQ(pixel(screen, 480, 470), 12);
-    EXPECT_EQ(pixel(screen, 480, 479), 12);
-    EXPECT_EQ(pixel(screen, 470, 479), 12);
-    EXPECT_EQ(pixel(screen, 475, 479), 0);
-    EXPECT_EQ(pixel(screen, 5, 0), 0);
-    EXPECT_EQ(pixel(screen, 0, 5), 0);
-}
-
-TEST_F(LevelEditorSession, LeftAndUpAtTheEdgeDoNothing) {
-    answer("1");
-    press(key::right);
-    press(key::left);
-    press(key::left);
-    press(key::down);
-    press(key::up);
-    press(key::up);
-    ASSERT_EQ(run_to_end(), 0);
-    EXPECT_EQ(editor.cursor_column(), 0);
-    EXPECT_EQ(editor.cursor_row(), 0);
 }
 
 TEST_F(LevelEditorSession, StatusLineIsRewrittenInPlace) {

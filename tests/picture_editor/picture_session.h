@@ -30,6 +30,10 @@ inline Bytes picture_file(int width, int height, const std::function<int(int, in
 inline int pattern(int x, int y) { return (3 * x + 5 * y + 1) % 16; }
 
 class PictureEditorSession : public ProgramSession<PictureEditor> {
+public:
+    // The answer to the file name prompt that opens an empty grid.
+    static constexpr std::string_view start_answer = "";
+
 protected:
     PictureEditorSession() : ProgramSession("obredit") {}
 

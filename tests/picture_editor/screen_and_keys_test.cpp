@@ -1,7 +1,15 @@
 // obredit's screen, its two modes and their keys.
+#include <ostream>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "tests/level_editor/grid_editor_tests.h"
 #include "tests/picture_editor/picture_session.h"
+
+namespace level_editor::test {
+INSTANTIATE_TYPED_TEST_SUITE_P(Obredit, GridEditor, picture_editor::test::PictureEditorSession);
+}  // namespace level_editor::test
 
 namespace picture_editor::test {
 namespace {
@@ -28,86 +36,56 @@ TEST_F(PictureEditorSession, StartWithAnEmptyAnswer) {
     EXPECT_EQ(pixel(screen, 545, 40), 0);
 }
 
-TEST_F(PictureEditorSession, TabCyclesThroughAllColoursAndBackspaceWraps) {
-    std::vector<int> colours_seen;
-    host.set_sleep_observer([&](console::Instant) {
-        if (colours_seen.empty() || colours_seen.back() != editor.current_code()) {
-            colours_seen.push_back(editor.current_code());
-        }
-    });
-    answer("");
-    press(key::tab, 16);
-    press(key::backspace);
-    ASSERT_EQ(run_to_end(), 0);
-    const std::vector<int> expected{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 15};
-    EXPECT_EQ(colours_seen, expected);
-    EXPECT_EQ(pixel(console.screen(), 545, 40), 15);
-}
+// Region mode after S: the corner dot follows the cursor, and a second S, End and the painting
+// keys change nothing. Each script starts in painting mode on the empty picture.
+struct Pixel {
+    int x;
+    int y;
+    int colour;
+};
+struct RegionScript {
+    const char* name;
+    std::vector<std::string_view> keys;
+    int column;
+    int row;
+    std::vector<Pixel> pixels;
+    friend void PrintTo(const RegionScript& c, std::ostream* out) { *out << c.name; }
+};
 
-TEST_F(PictureEditorSession, PaintAndDelete) {
-    answer("");
-    press(key::tab, 5);
-    press(key::enter);
-    press(key::right);
-    press(key::enter);
-    press(key::del);
-    ASSERT_EQ(run_to_end(), 0);
-    EXPECT_EQ(editor.grid()[0][0], 5);
-    EXPECT_EQ(editor.grid()[1][0], 0);
-    EXPECT_EQ(editor.current_code(), 5);
-    EXPECT_EQ(cell_colour(console.screen(), 0, 0), 5);
-    EXPECT_EQ(cell_colour(console.screen(), 1, 0), 0);
-    EXPECT_EQ(text_at(console.screen(), 8, 72, 6), " 0  5 ");
-}
+class RegionMode : public PictureEditorSession, public ::testing::WithParamInterface<RegionScript> {};
 
-TEST_F(PictureEditorSession, RegionModeShowsTheCornerDot) {
+TEST_P(RegionMode, KeepsItsModeAndShowsTheCornerDot) {
+    const RegionScript& c = GetParam();
     answer("");
-    move_to(3, 2);
-    press("S");
-    press(key::right);
-    press(key::up);
+    for (const std::string_view key : c.keys) press(key);
     host.set_idle_limit(1s);
     EXPECT_THROW(run(), console::HeadlessHost::ScriptEnded);
     EXPECT_EQ(editor.mode(), Mode::region);
-    EXPECT_EQ(editor.cursor_column(), 4);
-    EXPECT_EQ(editor.cursor_row(), 1);
-    const console::Frame& screen = console.screen();
-    // The dot at the bottom right gap point of cell (4, 1); the old dot and the cursor outline gone.
-    EXPECT_EQ(pixel(screen, 50, 20), 14);
-    EXPECT_EQ(pixel(screen, 40, 30), 0);
-    EXPECT_EQ(pixel(screen, 35, 20), 0);
-    EXPECT_EQ(pixel(screen, 30, 25), 0);
-    EXPECT_EQ(text_at(screen, 8, 62, 6), " 4  1 ");
-}
-
-TEST_F(PictureEditorSession, SecondSKeepsRegionModeAndTheDot) {
-    answer("");
-    move_to(1, 0);
-    press("s");
-    press("s");
-    host.set_idle_limit(1s);
-    EXPECT_THROW(run(), console::HeadlessHost::ScriptEnded);
-    EXPECT_EQ(editor.mode(), Mode::region);
-    EXPECT_EQ(pixel(console.screen(), 20, 10), 14);
-    EXPECT_EQ(pixel(console.screen(), 15, 0), 0);
-}
-
-TEST_F(PictureEditorSession, RegionModeIgnoresEndAndThePaintingKeys) {
-    answer("");
-    press("s");
-    press(key::end);
-    press(key::tab);
-    press(key::backspace);
-    press(key::del);
-    press(key::left);
-    press(key::up);
-    host.set_idle_limit(1s);
-    EXPECT_THROW(run(), console::HeadlessHost::ScriptEnded);
-    EXPECT_EQ(editor.mode(), Mode::region);
+    EXPECT_EQ(editor.cursor_column(), c.column);
+    EXPECT_EQ(editor.cursor_row(), c.row);
     EXPECT_EQ(editor.current_code(), 0);
-    EXPECT_EQ(editor.cursor_column(), 0);
-    EXPECT_EQ(pixel(console.screen(), 545, 40), 0);
+    for (const Pixel& p : c.pixels) EXPECT_EQ(pixel(console.screen(), p.x, p.y), p.colour) << p.x << ", " << p.y;
+    EXPECT_EQ(text_at(console.screen(), 8, 62, 6), " " + std::to_string(c.column) + "  " + std::to_string(c.row) + " ");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, RegionMode,
+    ::testing::Values(
+        // The dot at the bottom right gap point of cell (4, 1); the old dot and the cursor
+        // outline gone.
+        RegionScript{"the_dot_follows_the_cursor",
+                     {key::right, key::right, key::right, key::down, key::down, "S", key::right, key::up},
+                     4,
+                     1,
+                     {{50, 20, 14}, {40, 30, 0}, {35, 20, 0}, {30, 25, 0}}},
+        RegionScript{"a_second_s_keeps_the_mode_and_the_dot", {key::right, "s", "s"}, 1, 0, {{20, 10, 14}, {15, 0, 0}}},
+        // No swatch is drawn and the cursor stays in cell (0, 0).
+        RegionScript{"end_and_the_painting_keys_do_nothing",
+                     {"s", key::end, key::tab, key::backspace, key::del, key::left, key::up},
+                     0,
+                     0,
+                     {{545, 40, 0}, {10, 10, 14}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PictureEditorSession, EndAfterSavingEndsTheProgram) {
     answer("");

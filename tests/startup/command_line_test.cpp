@@ -2,7 +2,6 @@
 // --help and --version. Version and the sound default are read from the build's own files.
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 
 #include "startup/command_line.h"
 #include "startup/programs.h"
+#include "tests/support/project_version.h"
 
 namespace startup {
 namespace {
@@ -29,14 +29,6 @@ std::string file_text(const std::string& path) {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// The project version as the top CMakeLists.txt declares it.
-std::string project_version() {
-    std::smatch match;
-    const std::string text = file_text(std::string(KVAPLIN_SOURCE_DIR) + "/CMakeLists.txt");
-    EXPECT_TRUE(std::regex_search(text, match, std::regex(R"(project\(kvaplin VERSION ([0-9.]+))")));
-    return match[1];
 }
 
 bool built_with_sound_on() {
@@ -183,7 +175,7 @@ TEST_P(AnsweredCommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
     EXPECT_EQ(answer_without_running(c.program, parsed, out, error), 0);
     EXPECT_EQ(error.str(), "");
     if (c.action == Action::show_version) {
-        EXPECT_EQ(out.str(), std::string(c.program.name) + " " + project_version() + "\n");
+        EXPECT_EQ(out.str(), std::string(c.program.name) + " " + test_support::project_version() + "\n");
         return;
     }
     const std::string help = out.str();
@@ -206,6 +198,43 @@ INSTANTIATE_TEST_SUITE_P(Table, AnsweredCommandLine,
                                            Answered{obredit_program(), {"--help"}, Action::show_help},
                                            Answered{obredit_program(), {"picture.obr", "--version"}, Action::show_version}),
                          row_name<Answered>);
+
+// Whether `text` holds a line "  LEFT", one or more blanks, "RIGHT".
+bool has_table_row(const std::string& text, const std::string& left, const std::string& right) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string start = "  " + left + " ";
+        if (!line.starts_with(start)) continue;
+        const std::size_t rest = line.find_first_not_of(' ', start.size());
+        if (rest != std::string::npos && line.substr(rest) == right) return true;
+    }
+    return false;
+}
+
+// The game controller's rows of --help: a button, then the key it gives.
+TEST(CommandLine, HelpShowsTheKeysOfTheControllersButtons) {
+    struct Case {
+        const Program& program;
+        std::vector<std::pair<std::string, std::string>> rows;
+    };
+    const std::vector<std::pair<std::string, std::string>> editor_rows{
+        {"D-pad, left stick", "the arrow keys"}, {"A", "Enter"}, {"B", "Delete"},
+        {"left shoulder", "Backspace"}, {"right shoulder", "Tab"}};
+    for (const Case& c : {Case{kvaplin_program(),
+                               {{"D-pad, left stick", "the arrow keys"}, {"A", "Enter"}, {"B", "Esc"},
+                                {"Start", "Esc"}, {"Back (Select)", "Tab"}, {"Y", "r"}}},
+                          Case{kvedit_program(), editor_rows}, Case{obredit_program(), editor_rows}}) {
+        std::ostringstream out;
+        std::ostringstream error;
+        answer_without_running(c.program, parse(c.program, {"--help"}), out, error);
+        const std::string help = out.str();
+        const std::size_t section = help.find("\nGame controller");
+        ASSERT_NE(section, std::string::npos) << help;
+        for (const auto& [button, key] : c.rows) {
+            EXPECT_TRUE(has_table_row(help.substr(section), button, key)) << button << " -> " << key << " in\n" << help;
+        }
+    }
+}
 
 TEST(CommandLine, ARunningProgramGetsNoAnswer) {
     std::ostringstream out;

@@ -8,9 +8,13 @@
 
 #include <array>
 #include <filesystem>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "tests/support/project_version.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -71,5 +75,73 @@ TEST(CheckTool, FailsALevelItCannotWinWithStatusOne) {
 }
 
 TEST(CheckTool, WithoutALevelShowsItsUsageAndEndsWithStatusTwo) { EXPECT_EQ(kvcheck("").status, 2); }
+
+// A level file as the level editor writes it: header 48 x 48, the cells, the title.
+void write_level_file(const std::string& name, float width, float height, const std::vector<std::string>& rows) {
+    std::ofstream file(name, std::ios::binary);
+    const auto put_real = [&](float value) { file.write(reinterpret_cast<const char*>(&value), 4); };
+    put_real(width);
+    put_real(height);
+    for (int x = 0; x < 49; ++x) {
+        for (int y = 0; y < 49; ++y) {
+            const char cell = y < static_cast<int>(rows.size()) && x < static_cast<int>(rows[y].size()) ? rows[y][x] : '#';
+            const std::int16_t code = cell == 'S' ? 2 : cell == 'D' ? 3 : cell == 'o' ? 4 : cell == '.' ? 0 : 1;
+            file.write(reinterpret_cast<const char*>(&code), 2);
+        }
+    }
+    file << "FAULTY LEVEL    ";
+}
+
+struct FaultCase {
+    std::string name;
+    std::function<void()> write;  // writes the file `file`
+    std::string file;
+    std::string report;  // the whole line after "<file>: "
+};
+
+TEST(CheckTool, NamesWhatMakesALevelUnplayable) {
+    const std::vector<FaultCase> cases{
+        {"empty level file", [] { std::ofstream("uroven3.ur").flush(); }, "uroven3.ur", "the file is empty"},
+        {"empty source", [] { std::ofstream("04.txt").flush(); }, "04.txt", "the file is empty"},
+        {"header of no level", [] { write_level_file("uroven5.ur", 0, 0, {"#S.oD#"}); }, "uroven5.ur",
+         "the file holds no level (its header gives width and height 0)"},
+        {"no door", [] { write_level_file("uroven6.ur", 48, 48, {"#####", "#S.o#", "#####"}); }, "uroven6.ur",
+         "level 6 \"FAULTY LEVEL    \": the level has no door"},
+        {"no start", [] { write_level_file("uroven7.ur", 48, 48, {"#####", "#.oD#", "#####"}); }, "uroven7.ur",
+         "level 7 \"FAULTY LEVEL    \": the level has no start cell"},
+        {"neither", [] { write_level_file("uroven8.ur", 48, 48, {"#####", "#.o.#", "#####"}); }, "uroven8.ur",
+         "level 8 \"FAULTY LEVEL    \": the level has no start cell and no door"},
+        {"bonus level without a start", [] { write_level_file("uroven20.ur", 48, 48, {"#####", "#.oD#", "#####"}); },
+         "uroven20.ur", "level 20 \"FAULTY LEVEL    \": the level has no start cell"},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test_support::ScratchDirectory directory;
+        c.write();
+        const ProgramRun run = kvcheck(c.file);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, c.file + ": " + c.report + "\n");
+    }
+}
+
+TEST(CheckTool, AnswersHelpAndVersionAndRefusesAnUnknownOption) {
+    const ProgramRun help = kvcheck("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(starts_with(help.output, "Usage: kvcheck [OPTION]... LEVEL...")) << help.output;
+    for (const char* option : {"--no-replay", "--help", "--version"}) {
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    }
+    const std::string version = test_support::project_version();
+    ASSERT_FALSE(version.empty());
+    EXPECT_EQ(kvcheck("--version").output, "kvcheck " + version + "\n");
+    EXPECT_EQ(kvcheck("--version").status, 0);
+
+    const test_support::ScratchDirectory directory;
+    const ProgramRun unknown = kvcheck("--bogus uroven1.ur");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.output, "");  // the refusal goes to standard error
+    EXPECT_FALSE(fs::exists("uroven1.ur"));
+    EXPECT_FALSE(fs::exists("--help"));
+}
 
 }  // namespace

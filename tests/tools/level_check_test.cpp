@@ -39,8 +39,9 @@ TEST(LevelCheck, WinsAJumpOntoALedgeAndTheReplayAgrees) {
     EXPECT_TRUE(check.passed) << check.report;
 }
 
-TEST(LevelCheck, ALedgeFourCellsUpCannotBeWonAndTheReportSaysWhere) {
-    const auto level = drawn({
+// The coin and the door on a ledge four cells above the floor, one more than a jump rises.
+tools::LevelSource ledge_four_cells_up() {
+    return drawn({
         "##########",
         "#......oD#",
         "#.....####",
@@ -50,6 +51,10 @@ TEST(LevelCheck, ALedgeFourCellsUpCannotBeWonAndTheReportSaysWhere) {
         "#S.......#",
         "##########",
     });
+}
+
+TEST(LevelCheck, ALedgeFourCellsUpCannotBeWonAndTheReportSaysWhere) {
+    const auto level = ledge_four_cells_up();
     const tools::LevelCheck check = tools::check_level(level, 3);
     EXPECT_FALSE(check.passed);
     EXPECT_NE(check.report.find("level 3"), std::string::npos) << check.report;
@@ -137,3 +142,96 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The stats of the best win on levels whose figures follow from the rules of the tick by hand.
+TEST(LevelStats, MeasureTheBestWinOfSmallLevels) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        int least_energy, tight_ticks, jumps, throws, length, careless_lives;
+    };
+    const std::vector<Case> cases{
+        // Ten fire cells under a low roof: each is stood on for the tick of the step and the
+        // keyless tick after it; the step onto the door wins before the fire is looked at.
+        {"fire walk",
+         {"##############",
+          "#S..........D#",
+          "##FFFFFFFFFF##",
+          "##############"},
+         80, 0, 0, 0, 22, 0},
+        // A fall down a shaft past a pocket one cell high: the tick at the pocket's row must read
+        // Right and the tick before it no key (a key there would have its flush swallow Right).
+        // Seven ticks of hovering, three of falling, Right, a keyless tick, Right onto the door.
+        {"pocket in a shaft",
+         {"#####",
+          "#S###",
+          "#.###",
+          "#.###",
+          "#.oD#",
+          "#.###",
+          "#.###",
+          "#.###",
+          "#.###",
+          "#.###",
+          "#####"},
+         100, 2, 0, 0, 13, 0},
+        // The trampoline throws the figure up the open column to row 1, where it hovers long
+        // enough to walk over the wall to the door: first step in tick 6, the fourth in tick 12.
+        {"trampoline",
+         {"#######",
+          "#....D#",
+          "#.#####",
+          "#.....#",
+          "#.....#",
+          "#S....#",
+          "#T#####",
+          "#######"},
+         100, 0, 0, 1, 12, 0},
+        {"jump onto a ledge",
+         {"##########",
+          "#........#",
+          "#......oD#",
+          "#.....####",
+          "#........#",
+          "#S.......#",
+          "##########"},
+         100, 0, 1, 0, -1, 0},
+        // A low roof leaves one cell to jump from, right before a pit too deep to leave: walked
+        // on instead, that jump drops the figure into the pit. (Up under the roof starts the
+        // counter without a rise, and the figure hovers on over five cells at most, one short.)
+        {"jump over a pit",
+         {"#############",
+          "####........#",
+          "####........#",
+          "####........#",
+          "#S.........D#",
+          "#####....####",
+          "#####....####",
+          "#####....####",
+          "#####....####",
+          "#####....####",
+          "#####....####",
+          "#############"},
+         100, 0, 1, 0, -1, 1},
+    };
+    for (const Case& test : cases) {
+        const tools::LevelStatsCheck check = tools::check_level_stats(drawn(test.rows), 3);
+        ASSERT_TRUE(check.passed) << test.what << ": " << check.report;
+        const tools::LevelStats& stats = check.stats;
+        EXPECT_EQ(stats.tally.least_energy, test.least_energy) << test.what;
+        EXPECT_EQ(stats.tight_ticks, test.tight_ticks) << test.what;
+        EXPECT_EQ(stats.tally.jumps, test.jumps) << test.what;
+        EXPECT_EQ(stats.tally.throws, test.throws) << test.what;
+        if (test.length >= 0) {
+            EXPECT_EQ(stats.length, test.length) << test.what;
+        }
+        EXPECT_EQ(stats.careless_lives, test.careless_lives) << test.what;
+    }
+}
+
+TEST(LevelStats, ALevelWithoutAWinIsNotMeasuredAndTheReportSaysWhy) {
+    const auto level = ledge_four_cells_up();
+    const tools::LevelStatsCheck check = tools::check_level_stats(level, 3);
+    EXPECT_FALSE(check.passed);
+    EXPECT_NE(check.report.find("0 of 1 coins"), std::string::npos) << check.report;
+}

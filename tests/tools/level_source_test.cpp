@@ -42,10 +42,15 @@ TEST(LevelSource, EveryCodeFrom0To15RoundTrips) {
 }
 
 TEST(LevelSource, AcceptsWindowsLineEndsAndTrailingEmptyLines) {
-    std::string text = level_text();
+    const std::string text = with_cell(with_cell(level_text("Okna"), 48, 0, 'S'), 0, 48, 'D');
     std::string crlf;
     for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    EXPECT_NO_THROW(tools::parse_level(crlf + "\r\n\n"));
+    const auto level = tools::parse_level(crlf + "\r\n\n");
+    // The same level as with plain line ends: no carriage return in the title or a cell.
+    EXPECT_EQ(level.title, "Okna            ");
+    EXPECT_EQ(level.cells[48][0], 2);
+    EXPECT_EQ(level.cells[0][48], 3);
+    EXPECT_EQ(tools::format_level(level), text);
 }
 
 struct Malformed {

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         std::cerr << "console_probe: cannot write " << argv[2] << '\n';
         return 2;
     }
-    return console::run_in_window("console_probe", {}, [&](Console& console) {
+    return console::run_in_window("console_probe", {}, {}, [&](Console& console) {
         draw_test_picture(console);
         console.poll_key();  // shows the picture
         report(file, "ready");

@@ -1,11 +1,11 @@
-#include "console/hosts/sdl_text.h"
+#include "console/hosts/typed_text.h"
 
 #include <cstdint>
 #include <optional>
 
 #include "console/font/cp437_unicode.h"
 
-namespace console::sdl {
+namespace console {
 namespace {
 
 std::optional<char> cp437_byte(char32_t character) {
@@ -60,4 +60,4 @@ std::string utf8_to_cp437(std::string_view utf8) {
     return bytes;
 }
 
-}  // namespace console::sdl
+}  // namespace console

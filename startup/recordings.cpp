@@ -1,0 +1,113 @@
+#include "startup/recordings.h"
+
+#include <filesystem>
+#include <ostream>
+#include <string_view>
+
+namespace startup {
+
+namespace {
+
+std::vector<std::string> extensions_of(const Program& program) {
+    return {program.data_file_extensions.begin(), program.data_file_extensions.end()};
+}
+
+// Applies the recorded arguments with the program's own table, as if they had been typed.
+std::optional<Options> recorded_options(const Program& program, const console::RecordingHeader& header,
+                                        const Options& typed, std::string& wrong) {
+    const std::vector<std::string_view> arguments(header.options.begin(), header.options.end());
+    const ParsedCommandLine parsed = parse_arguments(program, arguments);
+    if (parsed.action != Action::run) {
+        wrong = parsed.action == Action::refuse ? parsed.error : "its options ask for no run";
+        return std::nullopt;
+    }
+    Options options = typed;
+    options.level = parsed.options.level;
+    options.sound = parsed.options.sound;
+    return options;
+}
+
+}  // namespace
+
+std::vector<std::string> recorded_arguments(const Options& options) {
+    std::vector<std::string> arguments;
+    if (options.level) arguments.insert(arguments.end(), {"--level", std::to_string(*options.level)});
+    arguments.emplace_back(options.sound ? "--sound" : "--no-sound");
+    return arguments;
+}
+
+std::variant<std::unique_ptr<RunRecording>, int> RunRecording::prepare(const Program& program, Options& options,
+                                                                        std::ostream& error) {
+    const std::string name(program.name);
+    if (options.speed && !options.replay) {
+        error << name << ": --speed goes with --replay\n";
+        return 2;
+    }
+    if (options.replay && options.level) {
+        error << name << ": --level does not go with --replay: the recording starts where it was made\n";
+        return 2;
+    }
+    std::unique_ptr<RunRecording> run(new RunRecording());
+    run->program_name_ = name;
+    if (options.replay) {
+        const std::string& path = *options.replay;
+        try {
+            run->replayed_ = console::read_recording(path);
+        } catch (const console::RecordingError& refused) {
+            error << name << ": " << path << ": " << refused.what() << '\n';
+            return 2;
+        }
+        const console::RecordingHeader& header = run->replayed_->header;
+        if (header.program != program.name) {
+            error << name << ": " << path << ": a recording of " << header.program << ", not of " << name << '\n';
+            return 2;
+        }
+        std::string wrong;
+        const std::optional<Options> recorded = recorded_options(program, header, options, wrong);
+        if (!recorded) {
+            error << name << ": " << path << ": " << wrong << '\n';
+            return 2;
+        }
+        options = *recorded;
+        if (header.version != build_version()) {
+            error << name << ": warning: " << path << " was recorded with version " << header.version
+                  << "; the replay may go another way\n";
+        }
+        for (const std::string& difference :
+             console::data_file_differences(header.files, console::data_files(".", extensions_of(program)))) {
+            error << name << ": warning: " << difference << "; the replay may go another way\n";
+        }
+        run->replay_ = std::make_unique<console::RecordingReplay>(*run->replayed_);
+        run->speed_ = options.speed.value_or(1.0);
+    }
+    if (options.record) {
+        const console::RecordingHeader header{name, std::string(build_version()), recorded_arguments(options),
+                                              console::data_files(".", extensions_of(program))};
+        try {
+            run->writer_ = std::make_unique<console::RecordingWriter>(*options.record, header);
+        } catch (const console::RecordingError& refused) {
+            error << name << ": cannot record: " << refused.what() << '\n';
+            return 2;
+        }
+        run->record_path_ = *options.record;
+    }
+    return run;
+}
+
+void RunRecording::attach(console::Console& console) {
+    if (replay_) console.replay_inputs(*replay_, speed_);
+    if (writer_) console.record_inputs(*writer_);
+}
+
+int RunRecording::finish(int status, std::ostream& error) {
+    if (!writer_) return status;
+    // A window that never opened leaves the recording without an end; it ends here.
+    writer_->finish(console::RecordingEnd::aborted);
+    if (!writer_->failure().empty()) {
+        error << program_name_ << ": the recording is not complete: " << writer_->failure() << '\n';
+        return status == 0 ? 1 : status;
+    }
+    return status;
+}
+
+}  // namespace startup

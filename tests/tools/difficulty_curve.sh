@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The bundled levels get harder one by one: `kvcheck --stats` must win every level (replayed through
+# the game), give figures that rise from each level to the next, show no tight tick on levels 1
+# to 3 and leave at least 30 energy on the best win of every later level.
+# Usage: difficulty_curve.sh KVCHECK LEVEL_DIR
+set -euo pipefail
+kvcheck=$1
+levels=$2
+
+table=$(mktemp)
+trap 'rm -f "$table"' EXIT
+if ! "$kvcheck" --stats "$levels"/*.txt >"$table"; then
+  cat "$table"
+  echo "kvcheck --stats failed"
+  exit 1
+fi
+cat "$table"
+
+# Rows: | level | title | least energy | tight ticks | jumps | throws | ticks | careless lives | figure |
+awk -F'|' '
+  $2 ~ /^ *[0-9]+ *$/ {
+    level = $2 + 0; energy = $4 + 0; tight = $5 + 0; figure = $10 + 0
+    rows++
+    if (rows != level) { print "level " level " is row " rows " of the table"; bad = 1 }
+    if (level <= 3 && tight != 0) { print "level " level " has " tight " tight ticks; levels 1 to 3 may have none"; bad = 1 }
+    if (level >= 4 && energy < 30) { print "level " level " leaves " energy " energy; levels from 4 on must leave 30"; bad = 1 }
+    if (rows > 1 && figure <= previous) { print "level " level " (figure " figure ") is not harder than level " level - 1 " (figure " previous ")"; bad = 1 }
+    previous = figure
+  }
+  END {
+    if (rows < 12) { print "only " rows " levels in the table"; bad = 1 }
+    exit bad
+  }' "$table"

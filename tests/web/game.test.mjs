@@ -1,0 +1,132 @@
+// The game in the browser: from the menu through level 1's intro to the play screen, a step to the
+// right, the map overlay, the menu on Esc, and the page after the game has ended.
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {startServer, startBrowser, openProgram, press, waitForPixels, countColour, patience, sleep} from './lib.mjs';
+
+let server;
+let chromium;
+before(async () => {
+  server = await startServer();
+  chromium = await startBrowser();
+});
+after(async () => {
+  await chromium?.close();
+  await server?.close();
+});
+
+// The play screen: the light green frame (94, 64)-(546, 416) on dark grey, the red energy bar from
+// (220, 460) to (420, 470) of a new game.
+const playScreen = [
+  [94, 64, 10], [546, 416, 10], [94, 300, 10], [400, 416, 10],
+  [50, 50, 8], [600, 450, 8], [90, 240, 8],
+  [220, 460, 12], [420, 470, 12], [421, 465, 8],
+];
+
+// The window's pixels (95, 65)-(545, 415) as one array of red, green, blue, alpha.
+async function windowPixels(page) {
+  return page.evaluate(() => Array.from(
+    document.getElementById('screen').getContext('2d').getImageData(95, 65, 451, 351).data));
+}
+
+// Whether the columns [from, from + width) of `before` equal the columns [from - shift, ...) of
+// `after`, in the window's 451 x 351 pixels.
+function shiftedLeft(before, after, from, width, shift) {
+  for (let y = 0; y < 351; y++) {
+    for (let x = from; x < from + width; x++) {
+      for (let c = 0; c < 3; c++) {
+        if (before[(y * 451 + x) * 4 + c] !== after[(y * 451 + x - shift) * 4 + c]) return false;
+      }
+    }
+  }
+  return true;
+}
+
+test('the game from the menu to the play screen, a step right, the map and the menu', async () => {
+  const errors = [];
+  const page = await openProgram(chromium.browser, server.url + 'kvaplin.html', {errors});
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the canvas has the focus');
+
+  // The menu: white text of "Hrat KVAPLIN" in row 10 from column 33 (x 256..351, y 144..159) and
+  // the arrow at column 30 (x 232..247).
+  await page.waitForFunction(() => window.kvaplinPage.frameTimes.length > 0, {timeout: patience});
+  await sleep(300);
+  assert.ok(await countColour(page, [256, 144, 351, 159], 15) > 100, 'the menu shows its first entry');
+  assert.ok(await countColour(page, [232, 144, 247, 159], 15) > 10, 'the arrow marks the first entry');
+
+  // Enter starts level 1: its intro, then after a second the play screen.
+  await press(page, 'Enter');
+  await waitForPixels(page, playScreen);
+  // Four life icons of 25 x 25 pixels at x = 330, 300, 270 and 240, y = 10, and no fifth: the
+  // background around them is dark grey, the icons are not.
+  for (const x of [240, 270, 300, 330]) {
+    assert.ok(await countColour(page, [x, 10, x + 24, 34], 8) < 25 * 25 - 50, `a life icon at x = ${x}`);
+  }
+  assert.equal(await countColour(page, [210, 10, 234, 34], 8), 25 * 25, 'no fifth life icon');
+  // The points line, row 4 from column 35: white text in black cells.
+  assert.ok(await countColour(page, [272, 48, 391, 63], 15) > 30, 'the points line is shown');
+
+  // Right moves the figure one cell: the window's view moves 50 pixels left, the figure stays in
+  // the middle cell (295, 215).
+  await sleep(300);
+  const before = await windowPixels(page);
+  await press(page, 'ArrowRight', 400);
+  const afterStep = await windowPixels(page);
+  assert.ok(!shiftedLeft(before, afterStep, 50, 400, 0), 'the window has changed');
+  // The figure's sprite covers the window's columns 200..250 before and after, and the window's
+  // last column (450) is the overlap of the last cell's drawing; every other cell moved.
+  assert.ok(shiftedLeft(before, afterStep, 50, 150, 50), 'the cells left of the figure moved one cell left');
+  assert.ok(shiftedLeft(before, afterStep, 301, 149, 50), 'the cells right of the figure moved one cell left');
+
+  // Tab: the map overlay, a light green frame (194, 114)-(396, 316) in the cleared window.
+  await press(page, 'Tab');
+  await waitForPixels(page, [[194, 114, 10], [396, 316, 10], [194, 200, 10], [100, 70, 0], [540, 410, 0],
+                             [50, 50, 8]]);
+  assert.ok(await countColour(page, [195, 115, 395, 315], 2) >= 16, 'the figure\'s cell is green on the map');
+
+  // A key closes the map; Esc then opens the menu over the play screen.
+  await press(page, 'Shift');
+  await waitForPixels(page, playScreen);
+  await press(page, 'Escape');
+  await page.waitForFunction(() => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(232, 144, 16, 16).data;
+    for (let i = 0; i < data.length; i += 4) if (data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255) return true;
+    return false;
+  }, {timeout: patience});
+  assert.ok(await countColour(page, [256, 208, 351, 223], 15) > 50, 'the menu shows "Konec"');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('after "Konec" the page says the game has ended, and Enter starts it again', async () => {
+  const page = await openProgram(chromium.browser, server.url + 'kvaplin.html');
+  await sleep(300);
+  await press(page, ['ArrowDown', 'ArrowDown', 'Enter']);
+  await page.waitForFunction(() => window.kvaplinPage.ended, {timeout: patience});
+  assert.equal(await page.evaluate(() => window.kvaplinPage.exitStatus), 0);
+  assert.equal(await page.$eval('#ended', (element) => element.hidden), false);
+  assert.match(await page.$eval('#ended-text', (element) => element.textContent), /kvaplin has ended/);
+
+  await Promise.all([page.waitForNavigation({timeout: patience}), page.keyboard.press('Enter')]);
+  await page.waitForFunction(() => window.kvaplinPage.frameTimes.length > 0 && !window.kvaplinPage.ended,
+                             {timeout: patience});
+  await sleep(300);
+  assert.ok(await countColour(page, [256, 144, 351, 159], 15) > 100, 'the menu is back');
+  await page.close();
+});
+
+test('a query the command line refuses ends the game at once with the reason on the page', async () => {
+  const page = await chromium.browser.newPage();
+  const errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  await page.goto(server.url + 'kvaplin.html?level=100', {waitUntil: 'load'});
+  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.ended, {timeout: patience});
+  assert.equal(await page.evaluate(() => window.kvaplinPage.exitStatus), 2);
+  assert.equal(await page.evaluate(() => window.kvaplinPage.frameTimes.length), 0, 'nothing was drawn');
+  const reason = await page.$eval('#ended-text', (element) => element.textContent);
+  assert.match(reason, /level/);
+  assert.ok(errors.includes(reason), 'the reason also goes to the console');
+  await page.close();
+});

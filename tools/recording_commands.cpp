@@ -1,0 +1,108 @@
+#include "tools/recording_commands.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "console/recording_file.h"
+#include "startup/programs.h"
+#include "startup/recordings.h"
+#include "startup/start.h"
+#include "tools/content_compiler.h"
+#include "tools/recording_replay.h"
+#include "tools/scratch_directory.h"
+
+namespace tools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int highest_level = 99;
+
+int usage() {
+    std::cerr << "Usage:\n" << recording_commands_usage;
+    return 2;
+}
+
+// Copies the data files of `directory` into the working directory: the game may create a missing
+// level file, which must not appear in the player's directory.
+void copy_data_files(const fs::path& directory) {
+    const auto& extensions = startup::kvaplin_program().data_file_extensions;
+    for (const console::DataFile& file : console::data_files(directory, {extensions.begin(), extensions.end()})) {
+        fs::copy_file(directory / file.name, file.name);
+    }
+}
+
+int write_solution(int level, const fs::path& directory) {
+    const std::string recording = solution_recording(level, directory);
+    std::cout << recording << std::flush;
+    return std::cout ? 0 : 1;
+}
+
+int show_solution(int level, const fs::path& directory, std::optional<double> speed) {
+    const std::string recording = solution_recording(level, directory);
+    const fs::path source = fs::absolute(directory);
+    const ScratchDirectory scratch("kvcheck");
+    copy_data_files(source);
+    std::ofstream("solution.rec", std::ios::binary) << recording;
+    startup::Options options;
+    options.replay = "solution.rec";
+    options.speed = speed;
+    return startup::run_with_options(startup::kvaplin_program(), options,
+                                     [](console::Console& console, const startup::Options& replayed) {
+                                         game::Game(console, game_settings(replayed)).run();
+                                     });
+}
+
+int replay_recording(const fs::path& file, const fs::path& directory) {
+    const fs::path recording_path = fs::absolute(file);
+    const fs::path source = fs::absolute(directory);
+    const ScratchDirectory scratch("kvcheck");
+    copy_data_files(source);
+    startup::Options options;
+    options.replay = recording_path.string();
+    options.speed = 0;
+    auto prepared = startup::RunRecording::prepare(startup::kvaplin_program(), options, std::cerr);
+    if (const int* status = std::get_if<int>(&prepared)) return *status;
+    startup::RunRecording& recording = *std::get<std::unique_ptr<startup::RunRecording>>(prepared);
+    const HeadlessReplay replayed =
+        replay_headless([&](console::Console& console) { recording.attach(console); }, game_settings(options));
+    std::cout << file.string() << ": " << game_state_text(replayed) << "; "
+              << (replayed.status == 1 && replayed.ending == console::RecordingEnd::aborted
+                      ? "the replay parted from the recording"
+                      : "the replay followed the recording to its end")
+              << '\n';
+    return replayed.status;
+}
+
+}  // namespace
+
+std::optional<int> run_recording_command(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return std::nullopt;
+    const std::string& command = arguments.front();
+    if (command != "--solution" && command != "--show" && command != "--replay") return std::nullopt;
+    try {
+        if (command == "--replay") {
+            if (arguments.size() != 3) return usage();
+            return replay_recording(arguments[1], arguments[2]);
+        }
+        const std::optional<int> level = arguments.size() >= 3 ? startup::whole_number(arguments[1], 1, highest_level)
+                                                               : std::nullopt;
+        if (!level) return usage();
+        if (command == "--solution") return arguments.size() == 3 ? write_solution(*level, arguments[2]) : usage();
+        std::optional<double> speed;
+        if (arguments.size() == 5 && arguments[3] == "--speed") {
+            speed = startup::decimal_number(arguments[4], 0, 100);
+            if (!speed) return usage();
+        } else if (arguments.size() != 3) {
+            return usage();
+        }
+        return show_solution(*level, arguments[2], speed);
+    } catch (const std::exception& error) {
+        std::cerr << "kvcheck: " << error.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace tools
