@@ -2,6 +2,8 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -269,6 +271,31 @@ TEST(RecordingFile, WritesToAFileLineByLine) {
     EXPECT_EQ(recording.end, RecordingEnd::aborted);
     EXPECT_EQ(recording.lines.size(), 1u);
     EXPECT_THROW(RecordingWriter("no-such-directory/game.rec", probe_header()), RecordingError);
+}
+
+}  // namespace
+}  // namespace console
+
+namespace console {
+namespace {
+
+// The example of the format's description is a recording that the reader takes as described.
+TEST(RecordingFile, ReadsTheExampleOfItsDescription) {
+    std::ifstream description(std::string(KVAPLIN_SOURCE_DIR) + "/docs/recordings.md");
+    const std::string text((std::istreambuf_iterator<char>(description)), std::istreambuf_iterator<char>());
+    const std::size_t start = text.find("```\nKVAPLIN-RECORDING") + 4;
+    const std::size_t end = text.find("```", start);
+    ASSERT_LT(start, end);
+    const Recording recording = parse_recording(text.substr(start, end - start));
+    EXPECT_EQ(recording.header.options, (std::vector<std::string>{"--level", "4", "--no-sound"}));
+    EXPECT_EQ(recording.header.files.size(), 2u);
+    ASSERT_EQ(recording.lines.size(), 8u);
+    EXPECT_EQ(recording.lines[1].first.key, "\r");
+    EXPECT_EQ(recording.lines[4].count, 37u);
+    EXPECT_EQ(recording.lines[5].first.key, std::string(key::right));
+    EXPECT_EQ(recording.lines[5].first.at, std::chrono::milliseconds(1204 + 1000 + 2 + 2252 + 61));
+    EXPECT_EQ(recording.lines[7].first.clock_hundredths, 3612866 + 5);
+    EXPECT_EQ(recording.end, RecordingEnd::program_end);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The bundled levels get harder one by one: `kvcheck --stats` must win every level (replayed through
 # the game), give figures that rise from each level to the next, show no tight tick on levels 1
-# to 3 and leave at least 30 energy on the best win of every later level.
-# Usage: difficulty_curve.sh KVCHECK LEVEL_DIR
+# to 3 and leave at least 30 energy on the best win of every later level. With a README, the table
+# there must be the one kvcheck prints.
+# Usage: difficulty_curve.sh KVCHECK LEVEL_DIR [README]
 set -euo pipefail
 kvcheck=$1
 levels=$2
+readme=${3:-}
 
 table=$(mktemp)
 trap 'rm -f "$table"' EXIT
@@ -31,3 +33,12 @@ awk -F'|' '
     if (rows < 12) { print "only " rows " levels in the table"; bad = 1 }
     exit bad
   }' "$table"
+
+if [ -n "$readme" ]; then
+  # The rows of the README's section on the bundled levels' difficulty.
+  readme_rows=$(awk '/^### How hard the bundled levels are/ { inside = 1; next } /^#/ { inside = 0 } inside && /^\| *[0-9]/' "$readme")
+  if ! diff <(grep '^| *[0-9]' "$table") <(printf '%s\n' "$readme_rows"); then
+    echo "the table in $readme is not the one kvcheck --stats prints (< kvcheck, > README)"
+    exit 1
+  fi
+fi
