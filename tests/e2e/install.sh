@@ -84,6 +84,19 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME SDL_VIDEODRIVER=x11 HOME="$ho
 cmp -s "$prefix/share/kvaplin/content/uroven1.ur" "$home/.local/share/kvaplin/uroven1.ur" ||
   fail "the launcher did not seed ~/.local/share/kvaplin"
 
+# ---- A launcher hands its options to its program: --version answers, a bad option is refused
+# with status 2, neither needs a display.
+version=$(sed -n 's/^project(kvaplin VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
+for program in kvaplin kvedit obredit; do
+  answer=$(env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$scratch/options" "$prefix/bin/$program-play" --version 2>&1) ||
+    fail "$program-play --version ended with $?: $answer"
+  [ "$answer" = "$program $version" ] || fail "$program-play --version printed: $answer"
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$scratch/options" "$prefix/bin/$program-play" --scale=0 \
+    >/dev/null 2>"$scratch/options.err" || status=$?
+  [ "$status" -eq 2 ] || fail "$program-play --scale=0 ended with $status, not 2: $(cat "$scratch/options.err")"
+done
+
 # ---- The game started by its launcher runs in the seeded directory: it finds its pictures (no
 # empty picture file appears) and ends from the menu with status 0.
 start_xvfb "$scratch" 800x600
