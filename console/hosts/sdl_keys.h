@@ -12,6 +12,8 @@ namespace console::sdl {
 // The key of an SDL key-down event, with its modifiers.
 KeyDown describe_key(const SDL_Keysym& key);
 
-inline KeyDownMeaning interpret_key_down(const SDL_Keysym& key) { return console::interpret_key_down(describe_key(key)); }
+inline KeyDownMeaning interpret_key_down(const SDL_Keysym& key) {
+    return console::interpret_key_down(describe_key(key));
+}
 
 }  // namespace console::sdl

@@ -139,7 +139,7 @@ mergeInto(LibraryManager.library, {
       oscillator.type = 'square';
       oscillator.frequency.value = frequency;
       oscillator.connect(KV.volume);
-      var record = {frequency: frequency, start: clockStart + start, end: clockStart + end,
+      var record = {frequency: frequency, wave: oscillator.type, start: clockStart + start, end: clockStart + end,
                     contextStart: contextTime(start), contextEnd: contextTime(end)};
       oscillator.start(Math.max(context.currentTime, record.contextStart));
       oscillator.stop(Math.max(context.currentTime, record.contextEnd));

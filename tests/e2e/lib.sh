@@ -80,6 +80,13 @@ grab_window() {
 frame_mismatch() {
   local window=$1 expected=$2 base=$3 differing
   grab_window_image "$window" "$base" || { echo "no grab of the window"; return 0; }
+  # A window that reaches past the display's edge is grabbed only in part, which would put the
+  # screen in the wrong place.
+  local WIDTH HEIGHT grabbed
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+  grabbed=$(identify -format '%wx%h' "$base.png")
+  [ "$grabbed" = "${WIDTH}x${HEIGHT}" ] ||
+    { echo "the window of ${WIDTH}x${HEIGHT} does not fit the display: its grab is $grabbed"; return 0; }
   echo "scale $scale, screen at ($left, $top)" >"$base.geometry"
   # Each block's average: a block that is not one colour throughout averages to another colour.
   convert "$base.png" -crop "$((640 * scale))x$((480 * scale))+$left+$top" +repage \

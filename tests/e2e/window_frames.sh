@@ -42,7 +42,7 @@ compare_program() {
     stop_process "$program_pid"
   fi
   program_pid=
-  echo "window_frames: $name: $(grep -c '^shot' "$script") shots compared, $(cat "$(ls "$frames"/*.geometry | tail -n 1)")"
+  echo "window_frames: $name: $(grep -c '^shot' "$script") shots compared, $(cat "$frames"/*.geometry 2>/dev/null | tail -n 1)"
 }
 
 mkdir "$scratch/kvaplin" "$scratch/kvedit" "$scratch/obredit"

@@ -118,9 +118,10 @@ test('a bad level ends the game with its report on the page and in the console',
   await page.evaluate((bytes) => FS.writeFile('/play/uroven1.ur', new Uint8Array(bytes)), Array.from(bad));
   await sleep(300);
   await press(page, 'Enter');
-  await page.waitForFunction(() => /Subscript out of range/.test(window.kvaplinPage.lastError), {timeout: patience});
-  assert.ok(errors.some((line) => /^kvaplin: Subscript out of range in module KVAPLIN +at address [0-9A-F]{4}:[0-9A-F]{4}/.test(line)),
-            `the report's line reaches the console: ${errors.join(' | ')}`);
+  await page.waitForFunction(() => /Subscript out of range/.test(window.kvaplinPage.lastError),
+                             {timeout: patience});
+  const report = /^kvaplin: Subscript out of range in module KVAPLIN +at address [0-9A-F]{4}:[0-9A-F]{4}/;
+  assert.ok(errors.some((line) => report.test(line)), `the report's line reaches the console: ${errors.join(' | ')}`);
   // "Hit any key to return to system": a key ends the program with status 1.
   await sleep(800);
   await press(page, 'x');

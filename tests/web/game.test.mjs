@@ -90,7 +90,9 @@ test('the game from the menu to the play screen, a step right, the map and the m
   await press(page, 'Escape');
   await page.waitForFunction(() => {
     const data = document.getElementById('screen').getContext('2d').getImageData(232, 144, 16, 16).data;
-    for (let i = 0; i < data.length; i += 4) if (data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255) return true;
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255) return true;
+    }
     return false;
   }, {timeout: patience});
   assert.ok(await countColour(page, [256, 208, 351, 223], 15) > 50, 'the menu shows "Konec"');
@@ -128,5 +130,35 @@ test('a query the command line refuses ends the game at once with the reason on 
   const reason = await page.$eval('#ended-text', (element) => element.textContent);
   assert.match(reason, /level/);
   assert.ok(errors.includes(reason), 'the reason also goes to the console');
+  await page.close();
+});
+
+test('the canvas is scaled by whole factors, and F11 and the button toggle the full screen', async () => {
+  const page = await openProgram(chromium.browser, server.url + 'kvaplin.html');
+  const layout = () => page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return {width: box.width, height: box.height, rendering: getComputedStyle(canvas).imageRendering,
+            full: document.fullscreenElement ? document.fullscreenElement.id : null, focus: document.activeElement.id,
+            centre: box.left + box.width / 2, viewport: document.documentElement.clientWidth};
+  });
+  // 1400 x 1100 pixels with the header above: twice the screen; 900 x 700: once.
+  let seen = await layout();
+  assert.deepEqual([seen.width, seen.height, seen.rendering], [1280, 960, 'pixelated']);
+  assert.ok(Math.abs(seen.centre - seen.viewport / 2) <= 1, 'the canvas is centred');
+  await page.setViewport({width: 900, height: 700});
+  await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 640,
+                             {timeout: patience});
+  await page.setViewport({width: 1400, height: 1100});
+
+  await press(page, 'F11', 400);
+  seen = await layout();
+  assert.equal(seen.full, 'stage');
+  assert.equal(seen.width % 640, 0);
+  assert.equal(seen.focus, 'screen', 'the keys still reach the program');
+  await press(page, 'F11', 400);
+  assert.equal((await layout()).full, null);
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null, {timeout: patience});
   await page.close();
 });

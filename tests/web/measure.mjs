@@ -33,7 +33,8 @@ async function loadTimes(browser, url) {
     await page.close();
   }
   // The first load also fills the empty play directory from the bundled files.
-  return {firstLoadMs: round(times[0]), laterLoadsMedianMs: round(median(times.slice(1))), all: times.map((t) => round(t))};
+  return {firstLoadMs: round(times[0]), laterLoadsMedianMs: round(median(times.slice(1))),
+          all: times.map((t) => round(t))};
 }
 
 async function tickPeriod(browser, url) {

@@ -31,8 +31,8 @@ test('with ?sound=1 the level tune reaches Web Audio at its instants', async () 
   await page.waitForFunction((count) => (Module.toneLog || []).length >= count, {timeout: patience},
                              levelTune.length);
   const tones = await page.evaluate(() => Module.toneLog);
-  const context = await page.evaluate(() => ({state: KV.audio.state, type: Object.values(KV.tones)[0]?.oscillator.type}));
-  assert.equal(context.state, 'running', 'the key started the audio context');
+  assert.equal(await page.evaluate(() => KV.audio.state), 'running', 'the key started the audio context');
+  assert.ok(tones.every((tone) => tone.wave === 'square'), 'every tone is a square wave');
 
   assert.deepEqual(tones.slice(0, levelTune.length).map((tone) => tone.frequency), levelTune);
   for (let i = 0; i < levelTune.length; i++) {
