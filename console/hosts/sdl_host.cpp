@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -72,6 +73,29 @@ bool init_video() {
     }
 }
 
+// While it lives, a hang-up (the terminal that started the program went away) ends the program
+// as a termination request does: SDL turns that into a closed window, so the program still ends
+// through its normal path. A hang-up that the program was started to ignore stays ignored.
+class HangUpAsTermination {
+public:
+    HangUpAsTermination() {
+        if (sigaction(SIGHUP, nullptr, &previous_) != 0 || previous_.sa_handler != SIG_DFL) return;
+        struct sigaction forward {};
+        forward.sa_handler = [](int) { std::raise(SIGTERM); };
+        sigemptyset(&forward.sa_mask);
+        installed_ = sigaction(SIGHUP, &forward, nullptr) == 0;
+    }
+    ~HangUpAsTermination() {
+        if (installed_) sigaction(SIGHUP, &previous_, nullptr);
+    }
+    HangUpAsTermination(const HangUpAsTermination&) = delete;
+    HangUpAsTermination& operator=(const HangUpAsTermination&) = delete;
+
+private:
+    struct sigaction previous_ {};
+    bool installed_ = false;
+};
+
 // SDL's video subsystem, for as long as the host lives.
 class VideoSubsystem {
 public:
@@ -86,6 +110,9 @@ public:
     ~VideoSubsystem() { SDL_Quit(); }
     VideoSubsystem(const VideoSubsystem&) = delete;
     VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+
+private:
+    HangUpAsTermination hang_up_;
 };
 
 struct WindowDeleter {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Recordings of kvaplin in a real window under Xvfb, played with xdotool: a game recorded with
 # --record and ended by SIGTERM replays on the headless host (kvcheck --replay) to the level,
-# points and lives that its keys gave; SIGINT, the window's close button and a fatal error report
+# points and lives that its keys gave; SIGINT, SIGHUP, the window's close button and a fatal error report
 # each leave a complete recording too. The window replays a recording to its end by itself at
 # --speed 0 and stops at Esc; a damaged recording is refused before any window opens; kvcheck
 # --show plays a level's win in a window.
@@ -86,6 +86,15 @@ expect_exit SIGINT 0
 [ "$(end_word "$scratch/sigint.rec")" = closed ] || fail "the recording ended by SIGINT has no end line"
 expect_replayed_state "$scratch/sigint.rec" "level 1, 2 points, 4 lives"
 
+# A hang-up (the terminal that started the game went away) ends it as SIGTERM does.
+start_in_window kvaplin "$scratch/kvaplin.err" "$kvaplin" --record "$scratch/sighup.rec" || exit 1
+keys Return
+sleep 1
+kill -HUP "$program_pid"
+expect_exit SIGHUP 0
+[ "$(end_word "$scratch/sighup.rec")" = closed ] || fail "the recording ended by SIGHUP has no end line"
+expect_replayed_state "$scratch/sighup.rec" "level 1, 0 points, 4 lives"
+
 start_in_window kvaplin "$scratch/kvaplin.err" "$kvaplin" --record "$scratch/closed.rec" || exit 1
 keys Return
 sleep 1
@@ -93,7 +102,7 @@ python3 "$here/probe/close_window.py" "$window" || fail "cannot ask the window t
 expect_exit "the close button" 0
 [ "$(end_word "$scratch/closed.rec")" = closed ] || fail "the recording ended by the close button has no end line"
 expect_replayed_state "$scratch/closed.rec" "level 1, 0 points, 4 lives"
-echo "game_recording: SIGINT and the close button leave complete recordings"
+echo "game_recording: SIGINT, SIGHUP and the close button leave complete recordings"
 
 # ---- A fatal error: the recording is complete while the report still waits for its key.
 printf '\x00\x00\x70\x42\x00\x00\x40\x42' >uroven3.ur  # width 60.0: wider than the level map

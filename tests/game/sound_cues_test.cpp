@@ -207,6 +207,16 @@ INSTANTIATE_TEST_SUITE_P(
         // every throw sounds (the scenario ends in the pause of tick 11, after its tone).
         CueCase{"trampoline_under_a_wall", [] { write_level(1, {"#####", "#.S.#", "#.T.#", "#####"}); },
                 ticks_of_play(10), joined({level_tune(), repeated({tone_of_one_tick(40)}, 11)})},
+        // Walking right takes the medkit in tick 2 and the coin in tick 4; Up jumps in tick 6.
+        CueCase{"medkit_coin_and_jump", [] { write_level(1, {"#########", "#........", "#.SMo....", "#########"}); },
+                [](GameSession& session) {
+                    session.key_for_tick(2, std::string(right));
+                    session.key_for_tick(4, std::string(right));
+                    session.key_for_tick(6, std::string(up));
+                    session.record_ticks(12);
+                },
+                joined({level_tune(), {tone_of_one_tick(1800), tone_of_one_tick(2000), tone_of_one_tick(2200)},
+                        {tone_of_one_tick(400)}, {tone_of_one_tick(40)}})},
         // Level 1 is won in eight ticks; level 2 has no file.
         CueCase{"last_level", [] { write_quick_levels(1, 1); }, until_the_end_screen,
                 joined({level_tune(), last_level_tune()})},

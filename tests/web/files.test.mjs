@@ -122,9 +122,11 @@ test('a bad level ends the game with its report on the page and in the console',
                              {timeout: patience});
   const report = /^kvaplin: Subscript out of range in module KVAPLIN +at address [0-9A-F]{4}:[0-9A-F]{4}/;
   assert.ok(errors.some((line) => report.test(line)), `the report's line reaches the console: ${errors.join(' | ')}`);
-  // "Hit any key to return to system": a key ends the program with status 1.
-  await sleep(800);
-  await press(page, 'x');
+  // "Hit any key to return to system": a key ends the program with status 1. Keys that come
+  // before the prompt's short pause is over are dropped, so the key is pressed until it ends.
+  for (let waited = 0; waited < patience && !(await page.evaluate(() => window.kvaplinPage.ended)); waited += 500) {
+    await press(page, 'x', 500);
+  }
   await page.waitForFunction(() => window.kvaplinPage.ended, {timeout: patience});
   assert.equal(await page.evaluate(() => window.kvaplinPage.exitStatus), 1);
   assert.match(await page.$eval('#ended-text', (element) => element.textContent), /Subscript out of range/);

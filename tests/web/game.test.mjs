@@ -70,7 +70,13 @@ test('the game from the menu to the play screen, a step right, the map and the m
   // the middle cell (295, 215).
   await sleep(300);
   const before = await windowPixels(page);
-  await press(page, 'ArrowRight', 400);
+  await press(page, 'ArrowRight', 0);
+  // A frame is drawn whole, so the first changed window is the one after the step.
+  await page.waitForFunction((before) => {
+    const now = document.getElementById('screen').getContext('2d').getImageData(95, 65, 451, 351).data;
+    for (let i = 0; i < now.length; i += 97) if (now[i] !== before[i]) return true;
+    return false;
+  }, {timeout: patience, polling: 20}, before);
   const afterStep = await windowPixels(page);
   assert.ok(!shiftedLeft(before, afterStep, 50, 400, 0), 'the window has changed');
   // The figure's sprite covers the window's columns 200..250 before and after, and the window's

@@ -3,7 +3,7 @@
 // start its sound.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {startServer, startBrowser, openProgram, press, patience, sleep} from './lib.mjs';
+import {startServer, startBrowser, openProgram, press, waitForPixels, patience, sleep} from './lib.mjs';
 
 let server;
 let chromium;
@@ -55,7 +55,7 @@ test('as delivered the page makes no sound', async () => {
   await sleep(300);
   await press(page, 'Enter');
   // The intro's one-second wait in place of the tune, then the play screen.
-  await sleep(1800);
+  await waitForPixels(page, [[94, 64, 10], [50, 50, 8]]);
   assert.equal(await page.evaluate(() => (Module.toneLog || []).length), 0);
   assert.equal(await page.evaluate(() => KV.audio), null, 'no audio context');
   await page.close();
