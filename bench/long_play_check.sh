@@ -13,7 +13,8 @@ if [ -z "$growth" ] || [ -z "$ticks" ]; then
   echo "$report"
   exit 1
 fi
-echo "long play: $ticks ticks, resident memory grew by $growth kB after the first minute (limit $limit_kb kB)"
+awk -v g="$growth" -v t="$ticks" -v limit="$limit_kb" \
+  'BEGIN { printf "long play: %.0f ticks, resident memory grew by %.0f kB after the first minute (limit %d kB)\n", t, g, limit }'
 awk -v g="$growth" -v t="$ticks" -v limit="$limit_kb" 'BEGIN { exit !(g <= limit && t >= 99999) }' || {
   echo "FAIL: the growth is above the limit or the game ended before 100,000 ticks"
   exit 1

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Measures the console probe and the built programs in a real window under Xvfb, with public tools
-# only: GNU time for the peak memory (maximum resident set size), /proc/<pid>/stat (utime + stime,
-# the kernel's process accounting) for the CPU share, and window grabs (ImageMagick's import) for
-# the first frame.
-#   - time from start to the first frame: from the exec to the first grab of the window that
-#     shows a pixel that is not black (the grabs are about 20 ms apart, which bounds the error;
-#     a grab that hangs on the X server is given up after 2 s and tried again);
+# and interfaces only: GNU time for the peak memory (maximum resident set size), /proc/<pid>/stat
+# (utime + stime, the kernel's process accounting) for the CPU share, and the X server's image of
+# the window for the first frame.
+#   - time from start to the first frame: from the exec to the first look at the window that
+#     finds a pixel that is not black (tests/e2e/probe/first_frame.cpp looks every 2 ms at every
+#     7th row through the X server, which bounds the error);
 #   - CPU share of one core while idle: the console probe waiting without a time limit
 #     (wait_or_key(0)) and polling the keyboard in a tight loop (poll_key); kvaplin in its menu
 #     (its first screen) and in a level standing still; kvedit and obredit at their first screen
@@ -14,7 +14,9 @@
 #     threads (/proc/<pid>/task/*/schedstat, in nanoseconds) 200 ms after the first frame;
 #   - CPU share of one core while kvaplin's figure walks to and fro in level 1 (the arrow keys
 #     held by turns), in a window at scale 2 (a 1920 x 1200 display) and at scale 3 (2048 x 1536);
-#   - peak memory of each run.
+#   - peak memory of each run;
+#   - the level tune through SDL's disk audio driver (kvaplin --sound, level 1 started): the
+#     length in samples of each of its 15 tones against its 42 periods of the music clock.
 # The target for every idle figure is below 2 % of one core; the script exits 1 when one is at or
 # above it (the figures with a key held are not idle and are not checked).
 # Each program runs in a scratch directory seeded with the compiled bundled content.
@@ -26,12 +28,13 @@ seconds=${2:-5}
 idle_target_percent=2
 # shellcheck source-path=SCRIPTDIR/..
 source "$top/tests/e2e/lib.sh"
-require_tools Xvfb xdotool import convert
+require_tools Xvfb xdotool
 gnu_time=/usr/bin/time
 [ -x "$gnu_time" ] || { echo "measure.sh: GNU time ($gnu_time, Debian package time) is needed"; exit 1; }
 [ -d "$build/content" ] || { echo "measure.sh: no compiled content in $build/content: build first"; exit 1; }
 probe=$build/tests/e2e/console_probe
-[ -x "$probe" ] || cmake --build "$build" --target console_probe
+first_frame=$build/tests/e2e/first_frame
+if [ ! -x "$probe" ] || [ ! -x "$first_frame" ]; then cmake --build "$build" --target console_probe first_frame; fi
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -76,9 +79,10 @@ idle_share() { cpu_share "$1" "$2" "$idle_target_percent" || over_target=1; }
 
 # start LABEL TITLE PROGRAM [ARGUMENTS...]: starts PROGRAM under GNU time in a fresh directory with
 # the content and prints the time from start to its first non-black frame in the window titled
-# TITLE. Sets program_pid (GNU time), pid (the program) and window.
+# TITLE, and the CPU time it took to get there. Sets program_pid (GNU time), pid (the program) and
+# window.
 start() {
-  local label=$1 name=$2 started seen=
+  local label=$1 name=$2 started shown
   shift 2
   rm -rf "$work/run"
   mkdir "$work/run"
@@ -86,31 +90,23 @@ start() {
   started=$(now)
   (cd "$work/run" && exec "$gnu_time" -f '%M' -o "$work/rss" "$@") >"$work/program.log" 2>&1 &
   program_pid=$!
-  window=
-  while [ -z "$window" ]; do
-    window=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1 || true)
-    [ $(($(now) - started)) -lt 20000000000 ] || { echo "$name: no window"; cat "$work/program.log"; exit 1; }
-    [ -n "$window" ] || sleep 0.01
-  done
-  while [ -z "$seen" ]; do
-    local brightest
-    brightest=$(timeout 2 import -window "$window" -colorspace gray -format '%[fx:maxima]' info: 2>/dev/null || echo 0)
-    if awk -v b="$brightest" 'BEGIN { exit !(b > 0) }'; then seen=$(now); fi
-    [ $(($(now) - started)) -lt 20000000000 ] || { echo "$name: the window stayed black"; exit 1; }
-  done
+  shown=$("$first_frame" "$name" "$started" 20) || { echo "$name: no frame"; cat "$work/program.log"; exit 1; }
   pid=$(program_of "$program_pid")
-  printf "%-48s %6d ms\n" "$label: start to first frame" $(((seen - started) / 1000000))
+  printf "%-48s %6d ms\n" "$label: start to first frame" "$shown"
   sleep 0.2
   printf "%-48s %6d ms\n" "$label: CPU from exec to the idle first screen" "$(cpu_ms "$pid")"
+  window=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] || { echo "$name: no window"; exit 1; }
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 1
 }
 
-# finish LABEL KEYS...: ends the program with its keys and prints its peak memory.
+# finish LABEL KEYS...: ends the program with its keys (with SIGTERM, which SDL turns into a
+# closed window, when none are given) and prints its peak memory.
 finish() {
   local label=$1
   shift
-  xdotool key --delay 150 "$@"
+  if [ $# -gt 0 ]; then xdotool key --delay 150 "$@"; else kill -TERM "$pid"; fi
   wait_for_exit "$program_pid" 10 || { echo "$label did not end"; exit 1; }
   program_pid=
   printf "%-48s %6d kB\n" "$label: peak memory (max RSS)" "$(tail -n 1 "$work/rss")"
@@ -178,10 +174,36 @@ walk_share() {
   t1=$(now)
   awk -v ticks=$((after - before)) -v hz="$ticks_per_second" -v ns=$((t1 - t0)) -v label="kvaplin: walking in level 1 at scale $scale" \
     'BEGIN { printf "%-48s %6.2f %% of one core\n", label, 100 * ticks / hz / (ns / 1e9) }'
-  finish "kvaplin at scale $scale" Escape Down Down Return
+  # Where the walk ended the figure may have fallen; the signal ends the game wherever it is.
+  finish "kvaplin at scale $scale"
 }
 walk_share 2 1920x1200
 walk_share 3 2048x1536
+
+# The level tune as SDL's disk audio driver writes it (16-bit mono samples at 44.1 kHz): the runs
+# of samples that are not silent are its tones.
+stop_process "$xvfb_pid"
+start_xvfb "$work" 1024x768
+start "kvaplin --sound (disk audio)" kvaplin \
+  env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/tune.raw" "$build/game/kvaplin" --sound
+xdotool key Return
+sleep 4
+finish "kvaplin --sound (disk audio)"
+od -An -v -t d2 -w2 "$work/tune.raw" | awk -v expected="$(awk 'BEGIN { print 42 * 2048 / 1193182 * 44100 }')" '
+  $1 != 0 { n++; next }
+  n > 0 { length_of[++tones] = n; n = 0 }
+  END {
+    if (n > 0) length_of[++tones] = n
+    if (tones == 0) { print "level tune on the disk driver: no sound recorded"; exit 1 }
+    for (i = 1; i <= tones; i++) {
+      sum += length_of[i]
+      off = (length_of[i] - expected) / expected * 100
+      size = off < 0 ? -off : off
+      if (size > worst_size) { worst_size = size; worst = off }
+    }
+    printf "%-48s %d tones, mean %.1f samples for %.1f: %+.2f %%, worst %+.2f %%\n",
+      "level tune on the disk audio driver", tones, sum / tones, expected, (sum / tones - expected) / expected * 100, worst
+  }'
 
 if [ "$over_target" -ne 0 ]; then
   echo "measure.sh: an idle figure is at or above the target of $idle_target_percent % of one core"

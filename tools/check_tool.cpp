@@ -45,7 +45,8 @@ constexpr std::string_view usage = "Usage: kvcheck [OPTION]... LEVEL...   (NN.tx
 void print_help(std::ostream& out) {
     out << usage
         << "Searches each level for a winning key sequence and replays the win through the game.\n"
-           "Prints one line per level; ends with status 0 when every level is won, 1 otherwise.\n\nOptions:\n";
+           "Prints one line per level (with --stats one table row); ends with status 0 when every level\n"
+           "is won, 1 otherwise.\n\nOptions:\n";
     const auto row = [&](std::string_view name, std::string_view text) {
         out << "  " << name << std::string(help_column - name.size(), ' ') << text << '\n';
     };

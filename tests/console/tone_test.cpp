@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -203,6 +204,66 @@ TEST(ToneQueue, AnEntryQueuedAfterSilenceStartsWhenQueued) {
     EXPECT_EQ(played[0].end, period(10));
     EXPECT_EQ(played[1].start, 1s);
     EXPECT_EQ(played[1].end, 1s + period(10));
+}
+
+// A program back late from the wait for the tone before: the tone it meant for that tone's last
+// period still follows it without a gap, unless the audio output has already played silence
+// past the end; a tone meant for after the end, or queued without a wait, starts when queued.
+TEST(ToneQueue, ATonePushedLateAfterAWaitFollowsTheOneBeforeIfItWasMeantTo) {
+    const Instant late = period(10) + 20ms;
+    const struct {
+        const char* what;
+        std::optional<Instant> meant_at;
+        std::optional<Instant> audio_read;  // an instant the audio output asked about before
+        Instant expected_start;
+    } cases[] = {
+        {"meant for the last period", period(9), std::nullopt, period(10)},
+        {"meant for the very end", period(10), period(10) - 1ns, period(10)},
+        {"not meant for any moment", std::nullopt, std::nullopt, late},
+        {"meant for after the end", period(11), std::nullopt, late},
+        {"the audio has played past the end", period(9), period(10) + 5ms, late},
+    };
+    for (const auto& c : cases) {
+        ToneQueue queue;
+        queue.keep_log();
+        ASSERT_TRUE(queue.try_push(tone(400, 10), 0ns));
+        if (c.audio_read) queue.span(*c.audio_read, *c.audio_read + 1ns);
+        ASSERT_TRUE(queue.try_push(tone(500, 10), late, c.meant_at));
+        const std::vector<PlayedEntry> played = queue.played(1s);
+        ASSERT_EQ(played.size(), 2u) << c.what;
+        EXPECT_EQ(played[1].start, c.expected_start) << c.what;
+    }
+}
+
+// What the audio output reads in stretches: each entry up to its end, the silence between
+// entries up to the next start, and idle once nothing ends after the instant asked about.
+TEST(ToneQueue, SpansRunToTheNextChangeOfTheSound) {
+    ToneQueue queue;
+    ASSERT_TRUE(queue.try_push(tone(400, 10), 0ns));
+    ASSERT_TRUE(queue.try_push(rest(5), 0ns));
+    ASSERT_TRUE(queue.try_push(tone(500, 10), 0ns));
+    const struct {
+        Instant from, to;
+        ToneSpan expected;
+    } cases[] = {
+        {0ns, 1s, {400, period(10), false}},
+        {period(3), period(4), {400, period(4), false}},  // no further than asked
+        {period(10), 1s, {0, period(15), false}},         // the rest
+        {period(20), 1s, {500, period(25), false}},
+        {period(25), 1s, {0, 1s, true}},
+    };
+    for (const auto& c : cases) {
+        const ToneSpan span = queue.span(c.from, c.to);
+        EXPECT_EQ(span.frequency, c.expected.frequency) << c.from.count();
+        EXPECT_EQ(span.until, c.expected.until) << c.from.count();
+        EXPECT_EQ(span.idle, c.expected.idle) << c.from.count();
+    }
+    // The audio output has played silence up to 1 s: a tone queued before that starts there.
+    ASSERT_TRUE(queue.try_push(tone(600, 10), period(30)));
+    const ToneSpan before = queue.span(period(30), 2s);
+    EXPECT_EQ(before.frequency, 0);
+    EXPECT_EQ(before.until, 1s);
+    EXPECT_EQ(queue.span(1s, 2s).frequency, 600);
 }
 
 // The queue shared between a thread that queues and an audio thread that plays: run under
