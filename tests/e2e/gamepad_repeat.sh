@@ -18,20 +18,27 @@ start_xvfb "$scratch"
 # controller events back.
 export SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1 SDL_AUDIODRIVER=dummy
 # The X server goes back to its default settings whenever its last client leaves; one that stays
-# connected keeps what xset sets.
-xdotool sleep 600 &
-program_pid=$!
+# connected keeps what xset sets. A busy server now and then refuses a connection, so the client is
+# started again whenever it has gone.
+hold_settings() {
+  if [ -z "${program_pid:-}" ] || ! kill -0 "$program_pid" 2>/dev/null; then
+    xdotool sleep 600 2>/dev/null &
+    program_pid=$!
+  fi
+}
+hold_settings
 
 failures=0
 # delay and interval in milliseconds (xset takes the rate in repeats per second)
 for setting in "200 20" "400 100"; do
   read -r delay interval <<<"$setting"
-  # Until the setting holds: the client above may not have connected yet.
+  # Until the setting holds: the client above may not have connected yet, or may have been refused.
   tries=0
   until xset r rate "$delay" $((1000 / interval)) && xset q | grep -q "auto repeat delay:  *$delay "; do
     tries=$((tries + 1))
-    [ "$tries" -lt 50 ] || { echo "FAIL: xset does not set the repeat rate"; exit 1; }
+    [ "$tries" -lt 100 ] || { echo "FAIL: xset does not set the repeat rate"; exit 1; }
     sleep 0.1
+    hold_settings
   done
   rm -f "$scratch/report"
   if ! "$probe" "$scratch/report" 2>"$scratch/probe.err"; then
