@@ -5,6 +5,8 @@
 #include <functional>
 #include <unordered_map>
 
+#include "tools/state_key.h"
+
 namespace tools {
 
 namespace {
@@ -32,18 +34,6 @@ bool in_table(const PlayState& state) {
     return state.x >= 0 && state.x < column_span && state.y + row_offset >= 0 && state.y + row_offset < row_span &&
            state.jump_counter + counter_offset >= 0 && state.jump_counter + counter_offset < counter_span;
 }
-
-struct MemoKey {
-    PickupSet taken;
-    std::size_t place;
-    bool operator==(const MemoKey&) const = default;
-};
-
-struct MemoHash {
-    std::size_t operator()(const MemoKey& key) const {
-        return std::hash<PickupSet>{}(key.taken) ^ (key.place * 0x9E3779B97F4A7C15ull);
-    }
-};
 
 class Search {
 public:
@@ -82,7 +72,7 @@ private:
             result_.budget_exhausted = true;
             return false;
         }
-        const MemoKey memo{start.taken, table_index(start)};
+        const StateKey memo{start.taken, table_index(start)};
         if (const auto seen = memo_.find(memo); seen != memo_.end() && seen->second >= start.energy) return false;
         memo_[memo] = start.energy;
         if (!everything_left_reachable(start)) return false;
@@ -240,7 +230,7 @@ private:
     std::vector<std::int16_t> reach_best_;
     std::vector<char> reached_;
     std::vector<PlayState> reach_queue_;
-    std::unordered_map<MemoKey, int, MemoHash> memo_;
+    std::unordered_map<StateKey, int, StateKeyHash> memo_;
     std::size_t ticks_ = 0;
     bool progress_noted_ = false;
 };

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "game/tile_codes.h"
+#include "tools/state_key.h"
 
 namespace tools {
 
@@ -27,18 +28,6 @@ std::uint64_t place_of(const PlayState& state) {
                2 +
            (state.key_flushed ? 1 : 0);
 }
-
-struct StateKey {
-    PickupSet taken;
-    std::uint64_t place;
-    bool operator==(const StateKey&) const = default;
-};
-
-struct StateKeyHash {
-    std::size_t operator()(const StateKey& key) const {
-        return std::hash<PickupSet>{}(key.taken) ^ (key.place * 0x9E3779B97F4A7C15ull);
-    }
-};
 
 StateKey key_of(const PlayState& state) { return {state.taken, place_of(state)}; }
 
