@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdio.h>
-#include <sys/wait.h>
-
-#include <array>
 #include <filesystem>
 #include <cstdint>
 #include <fstream>
@@ -15,28 +11,18 @@
 #include <vector>
 
 #include "tests/support/project_version.h"
+#include "tests/support/program_run.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int status = -1;
-    std::string output;
-};
+using test_support::ProgramRun;
 
 // Runs kvcheck with `arguments` (paths without quotes in them) and collects its standard output.
 ProgramRun kvcheck(const std::string& arguments) {
-    const std::string command = std::string("'") + KVAPLIN_BINARY_DIR + "/tools/kvcheck' " + arguments + " 2>/dev/null";
-    ProgramRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t read = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), read);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return test_support::run_command(std::string("'") + KVAPLIN_BINARY_DIR + "/tools/kvcheck' " + arguments + " 2>/dev/null");
 }
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }

@@ -3,15 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <stdio.h>
-#include <sys/wait.h>
-
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "console/recording_file.h"
+#include "tests/support/program_run.h"
 #include "tests/support/scratch_directory.h"
 #include "tools/recording_replay.h"
 
@@ -60,21 +57,11 @@ INSTANTIATE_TEST_SUITE_P(Content, BundledSolution, ::testing::Range(1, bundled_l
 
 TEST(BundledSolutions, CoverEveryBundledLevel) { EXPECT_GE(bundled_levels(), 12); }
 
-struct ProgramRun {
-    int status = -1;
-    std::string output;  // standard output and standard error
-};
+using test_support::ProgramRun;
 
+// Runs kvcheck with `arguments` and collects its standard output and standard error together.
 ProgramRun kvcheck(const std::string& arguments) {
-    const std::string command = std::string("'") + KVAPLIN_BINARY_DIR + "/tools/kvcheck' " + arguments + " 2>&1";
-    ProgramRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t read = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), read);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return test_support::run_command(std::string("'") + KVAPLIN_BINARY_DIR + "/tools/kvcheck' " + arguments + " 2>&1");
 }
 
 TEST(CheckToolRecordings, WritesASolutionAndReplaysIt) {

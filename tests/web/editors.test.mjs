@@ -1,23 +1,14 @@
 // The editors in the browser: kvedit paints and saves level 13, which is still there after a
 // reload and is the level that kvaplin.html?level=13 plays; obredit opens zed.obr, paints and
 // saves it.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFile} from 'node:fs/promises';
 import path from 'node:path';
-import {startServer, startBrowser, openProgram, press, type, waitForPixels, countColour, siteDirectory,
+import {serveSiteInBrowser, openProgram, press, type, waitForPixels, countColour, siteDirectory,
         patience, sleep} from './lib.mjs';
 
-let server;
-let chromium;
-before(async () => {
-  server = await startServer();
-  chromium = await startBrowser();
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
+const site = serveSiteInBrowser();
 
 // The bytes of a file in the page's play directory, once every store has finished.
 async function playFile(page, name) {
@@ -38,7 +29,7 @@ const cell = (x, y, colour) => [[10 * x + 1, 10 * y + 1, colour], [10 * x + 9, 1
 
 test('kvedit saves level 13, a reload keeps it, and kvaplin.html?level=13 plays it', async () => {
   const errors = [];
-  let page = await openProgram(chromium.browser, server.url + 'kvedit.html', {errors});
+  let page = await openProgram(site.browser, site.url + 'kvedit.html', {errors});
   await type(page, '13\n');
   // The start cell (code 2) at (5, 5) and a wall (code 1) right of it.
   await press(page, ['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight',
@@ -69,7 +60,7 @@ test('kvedit saves level 13, a reload keeps it, and kvaplin.html?level=13 plays 
 
   // The game at level 13: the intro names it, then the figure stands on the start cell with the
   // wall right of it and empty cells left of it.
-  page = await openProgram(chromium.browser, server.url + 'kvaplin.html?level=13', {errors});
+  page = await openProgram(site.browser, site.url + 'kvaplin.html?level=13', {errors});
   await sleep(300);
   await press(page, 'Enter');
   // "UROVEN 13" at row 13 from column 35, its digits in columns 42 and 43 (x 328..343, y 192..207),
@@ -92,7 +83,7 @@ test('obredit opens zed.obr, paints a pixel and saves the picture', async () => 
   const bundled = await readFile(path.join(siteDirectory, 'content', 'zed.obr'));
   const width = bundled.readFloatLE(0);
   const height = bundled.readFloatLE(4);
-  const page = await openProgram(chromium.browser, server.url + 'obredit.html');
+  const page = await openProgram(site.browser, site.url + 'obredit.html');
   await type(page, 'zed.obr\n');
   // Pixel (0, 0) of the picture shown as cell (0, 0).
   const first = bundled.readInt16LE(8);

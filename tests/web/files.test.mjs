@@ -6,19 +6,14 @@ import assert from 'node:assert/strict';
 import {readFile, writeFile, mkdtemp, rm, readdir} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
-import {startServer, startBrowser, openProgram, press, siteDirectory, patience, sleep} from './lib.mjs';
+import {serveSiteInBrowser, openProgram, press, siteDirectory, patience, sleep} from './lib.mjs';
 
-let server;
-let chromium;
+const site = serveSiteInBrowser();
 let scratch;
 before(async () => {
-  server = await startServer();
-  chromium = await startBrowser();
   scratch = await mkdtemp(path.join(tmpdir(), 'kvaplin-files-'));
 });
 after(async () => {
-  await chromium?.close();
-  await server?.close();
   if (scratch) await rm(scratch, {recursive: true, force: true});
 });
 
@@ -39,7 +34,7 @@ const listedFiles = (page) => page.$$eval('#file-list tbody tr', (rows) =>
   Object.fromEntries(rows.map((row) => [row.dataset.name, Number(row.cells[1].textContent)])));
 
 test('the panel lists the seeded play directory, downloads a file and takes an upload', async () => {
-  const page = await openProgram(chromium.browser, server.url + 'kvedit.html');
+  const page = await openProgram(site.browser, site.url + 'kvedit.html');
   await openFilesPanel(page);
   const names = JSON.parse(await readFile(path.join(siteDirectory, 'content', 'files.json'), 'utf8'));
   const listed = await listedFiles(page);
@@ -81,7 +76,7 @@ test('the panel lists the seeded play directory, downloads a file and takes an u
 });
 
 test('restoring a bundled file, and an emptied one seeded again', async () => {
-  const page = await openProgram(chromium.browser, server.url + 'obredit.html');
+  const page = await openProgram(site.browser, site.url + 'obredit.html');
   await openFilesPanel(page);
   const changed = path.join(scratch, 'zed.obr');
   await writeFile(changed, Buffer.from([1, 2, 3, 4, 5, 6, 7, 8, 9, 10]));
@@ -114,7 +109,7 @@ test('a bad level ends the game with its report on the page and in the console',
   bad.writeFloatLE(60, 0);
   bad.writeFloatLE(60, 4);
   const errors = [];
-  const page = await openProgram(chromium.browser, server.url + 'kvaplin.html', {errors});
+  const page = await openProgram(site.browser, site.url + 'kvaplin.html', {errors});
   await page.evaluate((bytes) => FS.writeFile('/play/uroven1.ur', new Uint8Array(bytes)), Array.from(bad));
   await sleep(300);
   await press(page, 'Enter');

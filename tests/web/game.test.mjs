@@ -1,19 +1,10 @@
 // The game in the browser: from the menu through level 1's intro to the play screen, a step to the
 // right, the map overlay, the menu on Esc, and the page after the game has ended.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {startServer, startBrowser, openProgram, press, waitForPixels, countColour, patience, sleep} from './lib.mjs';
+import {serveSiteInBrowser, openProgram, press, waitForPixels, countColour, patience, sleep} from './lib.mjs';
 
-let server;
-let chromium;
-before(async () => {
-  server = await startServer();
-  chromium = await startBrowser();
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
+const site = serveSiteInBrowser();
 
 // The play screen: the light green frame (94, 64)-(546, 416) on dark grey, the red energy bar from
 // (220, 460) to (420, 470) of a new game.
@@ -44,7 +35,7 @@ function shiftedLeft(before, after, from, width, shift) {
 
 test('the game from the menu to the play screen, a step right, the map and the menu', async () => {
   const errors = [];
-  const page = await openProgram(chromium.browser, server.url + 'kvaplin.html', {errors});
+  const page = await openProgram(site.browser, site.url + 'kvaplin.html', {errors});
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the canvas has the focus');
 
   // The menu: white text of "Hrat KVAPLIN" in row 10 from column 33 (x 256..351, y 144..159) and
@@ -107,7 +98,7 @@ test('the game from the menu to the play screen, a step right, the map and the m
 });
 
 test('after "Konec" the page says the game has ended, and Enter starts it again', async () => {
-  const page = await openProgram(chromium.browser, server.url + 'kvaplin.html');
+  const page = await openProgram(site.browser, site.url + 'kvaplin.html');
   await sleep(300);
   await press(page, ['ArrowDown', 'ArrowDown', 'Enter']);
   await page.waitForFunction(() => window.kvaplinPage.ended, {timeout: patience});
@@ -124,12 +115,12 @@ test('after "Konec" the page says the game has ended, and Enter starts it again'
 });
 
 test('a query the command line refuses ends the game at once with the reason on the page', async () => {
-  const page = await chromium.browser.newPage();
+  const page = await site.browser.newPage();
   const errors = [];
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
   });
-  await page.goto(server.url + 'kvaplin.html?level=100', {waitUntil: 'load'});
+  await page.goto(site.url + 'kvaplin.html?level=100', {waitUntil: 'load'});
   await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.ended, {timeout: patience});
   assert.equal(await page.evaluate(() => window.kvaplinPage.exitStatus), 2);
   assert.equal(await page.evaluate(() => window.kvaplinPage.frameTimes.length), 0, 'nothing was drawn');
@@ -140,7 +131,7 @@ test('a query the command line refuses ends the game at once with the reason on 
 });
 
 test('the canvas is scaled by whole factors, and F11 and the button toggle the full screen', async () => {
-  const page = await openProgram(chromium.browser, server.url + 'kvaplin.html');
+  const page = await openProgram(site.browser, site.url + 'kvaplin.html');
   const layout = () => page.evaluate(() => {
     const canvas = document.getElementById('screen');
     const box = canvas.getBoundingClientRect();

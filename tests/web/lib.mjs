@@ -1,6 +1,7 @@
 // What the browser tests share: the built site served on 127.0.0.1, headless Chromium driven by
 // puppeteer-core, and readers of the page's canvas.
 import {createServer} from 'node:http';
+import {before, after} from 'node:test';
 import {readFile, mkdtemp, rm} from 'node:fs/promises';
 import {existsSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -68,6 +69,26 @@ export async function startBrowser() {
 }
 
 // Opens a page and waits until its program has shown a frame.
+// For the tests of one file: serves the site and starts a browser before them, closes both after
+// them. The returned object's browser and url (of the site, with a closing slash) are there once
+// the tests run.
+export function serveSiteInBrowser() {
+  let server;
+  let chromium;
+  before(async () => {
+    server = await startServer();
+    chromium = await startBrowser();
+  });
+  after(async () => {
+    await chromium?.close();
+    await server?.close();
+  });
+  return {
+    get browser() { return chromium.browser; },
+    get url() { return server.url; },
+  };
+}
+
 export async function openProgram(browser, url, {errors = []} = {}) {
   const page = await browser.newPage();
   await page.setViewport({width: 1400, height: 1100});

@@ -1,20 +1,11 @@
 // The sound switch of the page: off as delivered, so no sound at all; with ?sound=1 the level
 // tune's tones reach Web Audio as square waves at their instants, once a key has let the page
 // start its sound.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {startServer, startBrowser, openProgram, press, waitForPixels, patience, sleep} from './lib.mjs';
+import {serveSiteInBrowser, openProgram, press, waitForPixels, patience, sleep} from './lib.mjs';
 
-let server;
-let chromium;
-before(async () => {
-  server = await startServer();
-  chromium = await startBrowser();
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
+const site = serveSiteInBrowser();
 
 // One period of the music clock in milliseconds: 2048 / 1,193,182 s.
 const period = 2048 / 1193182 * 1000;
@@ -24,7 +15,7 @@ const period = 2048 / 1193182 * 1000;
 const levelTune = [165, 165, 196, 196, 247, 247, 196, 196, 165, 165, 196, 196, 165, 165, 165];
 
 test('with ?sound=1 the level tune reaches Web Audio at its instants', async () => {
-  const page = await openProgram(chromium.browser, server.url + 'kvaplin.html?sound=1');
+  const page = await openProgram(site.browser, site.url + 'kvaplin.html?sound=1');
   assert.equal(await page.$eval('#sound', (element) => element.checked), true);
   await sleep(300);
   await press(page, 'Enter');  // starts level 1, whose intro plays the level tune
@@ -50,7 +41,7 @@ test('with ?sound=1 the level tune reaches Web Audio at its instants', async () 
 });
 
 test('as delivered the page makes no sound', async () => {
-  const page = await openProgram(chromium.browser, server.url + 'kvaplin.html');
+  const page = await openProgram(site.browser, site.url + 'kvaplin.html');
   assert.equal(await page.$eval('#sound', (element) => element.checked), false);
   await sleep(300);
   await press(page, 'Enter');
