@@ -10,25 +10,19 @@ namespace console {
 
 namespace {
 
-constexpr PixelPalette argb_colours = [] {
+// The palette packed as opaque 32-bit pixels, red and blue at the given shifts and green between.
+constexpr PixelPalette packed_palette(int red_shift, int blue_shift) {
     PixelPalette colours{};
     for (std::size_t index = 0; index < colours.size(); ++index) {
         const Rgb& rgb = palette[index];
-        colours[index] = 0xFF000000u | static_cast<std::uint32_t>(rgb.red) << 16 |
-                         static_cast<std::uint32_t>(rgb.green) << 8 | rgb.blue;
+        colours[index] = 0xFF000000u | static_cast<std::uint32_t>(rgb.red) << red_shift |
+                         static_cast<std::uint32_t>(rgb.green) << 8 | static_cast<std::uint32_t>(rgb.blue) << blue_shift;
     }
     return colours;
-}();
+}
 
-constexpr PixelPalette rgba_colours = [] {
-    PixelPalette colours{};
-    for (std::size_t index = 0; index < colours.size(); ++index) {
-        const Rgb& rgb = palette[index];
-        colours[index] = 0xFF000000u | static_cast<std::uint32_t>(rgb.blue) << 16 |
-                         static_cast<std::uint32_t>(rgb.green) << 8 | rgb.red;
-    }
-    return colours;
-}();
+constexpr PixelPalette argb_colours = packed_palette(16, 0);
+constexpr PixelPalette rgba_colours = packed_palette(0, 16);
 
 // Colour numbers are 0..15; the mask keeps a stray value inside the table.
 std::uint32_t colour_of(const PixelPalette& colours, std::uint8_t index) { return colours[index & 0x0Fu]; }
