@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/binary_file.h"
 #include "console/errors.h"
 #include "tests/support/scratch_directory.h"
 
