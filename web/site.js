@@ -28,9 +28,33 @@
   };
   window.kvaplinPage = page;
 
-  // The query as the program's command line: ?level=N, ?sound=1, ?file=NAME.
+  // The game's "Responsive keys" switch, kept in this browser: on, the game starts with
+  // --responsive-keys.
+  const responsiveKeysItem = 'kvaplin.responsiveKeys';
+  function responsiveKeysOn() {
+    try {
+      return localStorage.getItem(responsiveKeysItem) === '1';
+    } catch (error) {
+      return false;
+    }
+  }
+  function setResponsiveKeys(on) {
+    try {
+      if (on) {
+        localStorage.setItem(responsiveKeysItem, '1');
+      } else {
+        localStorage.removeItem(responsiveKeysItem);
+      }
+    } catch (error) {
+      console.error(program + ': the switch could not be kept in this browser: ' + error);
+    }
+  }
+  page.responsiveKeys = program === 'kvaplin' && responsiveKeysOn();
+
+  // The query as the program's command line: ?level=N, ?sound=1, ?file=NAME; the switch above.
   function programArguments() {
     const args = [];
+    if (page.responsiveKeys) args.push('--responsive-keys');
     if (query.has('level') && (program === 'kvaplin' || program === 'kvedit')) args.push('--level', query.get('level'));
     if (program === 'kvaplin' && query.has('sound')) args.push(query.get('sound') === '1' ? '--sound' : '--no-sound');
     if (program === 'obredit' && query.has('file')) args.push('--', query.get('file'));
@@ -281,6 +305,17 @@
         query.delete('sound');
       }
       page.storing.then(() => { location.search = query.toString(); });
+    });
+  }
+
+  // The responsive keys switch: the page starts the game again with it.
+  const responsiveKeysSwitch = document.getElementById('responsive-keys');
+  if (program === 'kvaplin') {
+    document.getElementById('responsive-keys-switch').hidden = false;
+    responsiveKeysSwitch.checked = page.responsiveKeys;
+    responsiveKeysSwitch.addEventListener('change', () => {
+      setResponsiveKeys(responsiveKeysSwitch.checked);
+      restart();
     });
   }
 
