@@ -25,6 +25,7 @@ using Instant = std::chrono::nanoseconds;
 struct KeyPress {
     std::string text;
     bool is_break = false;  // Ctrl+Break: ends the program at its next console operation
+    bool repeat = false;    // sent again by the keyboard's repeat while the key is held down
 };
 
 // What happened at the host since the last look.

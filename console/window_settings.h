@@ -1,5 +1,6 @@
 #pragma once
-// How a program's window starts: chosen on the command line and carried to the window host.
+// How a program's window starts and takes its keys: chosen on the command line and carried to the
+// window host.
 
 namespace console {
 
@@ -13,6 +14,9 @@ struct WindowSettings {
     // standard error says so when none can. Otherwise the device opens only for the first tone,
     // and quietly stays shut when there is none.
     bool sound = false;
+    // When the newest of several held keys is let go, the key held before it repeats again after
+    // the repeat delay (a window system repeats only the newest key).
+    bool resume_held_key_repeat = false;
     bool operator==(const WindowSettings&) const = default;
 };
 
