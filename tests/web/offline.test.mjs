@@ -7,7 +7,7 @@ import {cp, mkdtemp, rm, readFile, writeFile} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {execFileSync} from 'node:child_process';
-import {startServer, startBrowser, siteDirectory, press, type, waitForPixels, patience, sleep} from './lib.mjs';
+import {startServer, startBrowser, siteDirectory, press, type, waitForPixels, storedNames, patience, sleep} from './lib.mjs';
 
 let chromium;
 let scratch;
@@ -129,8 +129,7 @@ test('a new build replaces the kept one whole at the next visit and keeps the pl
   await server.close();
   page = await open(context, server.url + 'kvedit.html');
   assert.equal(await page.evaluate(() => window.kvaplinMark), 2);
-  const names = await page.evaluate(() => FS.readdir('/play'));
-  assert.ok(names.includes('mine.obr'), 'the player\'s file is still there');
+  assert.ok((await storedNames(page)).includes('mine.obr'), 'the player\'s file is still there');
   // The kept files are the site's only.
   const keptUrls = await page.evaluate(async () => {
     const cache = await caches.open((await caches.keys())[0]);
