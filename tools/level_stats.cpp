@@ -33,12 +33,11 @@ StateKey key_of(const PlayState& state) { return {state.taken, place_of(state)};
 
 // The wins that keep the most energy at their lowest point: the highest energy floor under
 // which the search still wins, found by halving, then the search's win under that floor with
-// each order of trying the keys (waiting first, and keys first).
-std::vector<std::vector<Key>> best_wins(const PlayModel& model) {
+// each order of trying the keys (waiting first, and keys first). `first` is the search's win
+// without a floor.
+std::vector<std::vector<Key>> best_wins(const PlayModel& model, SearchResult first) {
     const PlayState start = model.start_state();
     SearchOptions options;
-    SearchResult first = search_from(model, start, 0, options);
-    if (!first.won) return {};
     std::vector<PlayState> ticks;
     PlayState state = start;
     for (const Key key : first.keys) {
@@ -256,9 +255,17 @@ double LevelStats::figure() const {
 
 LevelStats measure_level(const LevelCells& cells, int level_number) {
     const PlayModel model(cells, level_number);
-    if (!model.has_start()) return {};
     LevelStats best;
-    for (const std::vector<Key>& keys : best_wins(model)) {
+    if (!model.has_start()) {
+        best.no_win = search_level(cells, level_number).summary();  // tells of the missing start, searches nothing
+        return best;
+    }
+    SearchResult first = search_from(model, model.start_state(), 0);
+    if (!first.won) {
+        best.no_win = first.summary();
+        return best;
+    }
+    for (const std::vector<Key>& keys : best_wins(model, std::move(first))) {
         LevelStats stats = measure_win(model, keys);
         if (!best.won || stats.tight_ticks < best.tight_ticks) best = std::move(stats);
     }
