@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "console/binary_file.h"
+#include "console/files/binary_file.h"
 #include "console/console.h"
-#include "console/sprite_block.h"
+#include "console/screen/sprite_block.h"
 #include "formats/level_file.h"
 #include "game/movement_rules.h"
 
@@ -37,6 +37,9 @@ enum class Facing : int { front = 0, right = 1, left = 2 };
 struct Settings {
     int first_level = game::first_level;  // 1 to 99
     bool sound_on = false;                // the sound switch
+    // The key flush of a tick drops only the repeats of a held key; a fresh press stays for the
+    // next tick.
+    bool responsive_keys = false;
 };
 
 // The eleven sprite blocks, built once at start-up from the picture files.

@@ -1,8 +1,8 @@
 // One tick of play: at most one key, the figure's moves by the movement rules with the drawing and
 // the sounds of each, the pause, the key flush and the facing timer.
 
-#include "console/keys.h"
-#include "console/numbers.h"
+#include "console/keys/keys.h"
+#include "console/files/numbers.h"
 #include "game/game.h"
 #include "game/screen_layout.h"
 #include "game/movement_rules.h"
@@ -71,9 +71,13 @@ Game::Step Game::tick() {
 
     console_.pause(tick_pause);
 
-    // Keys that came while a key was being acted on are dropped; after a tick without a key the
-    // waiting keys stay for the next tick.
+    // Keys that came while a key was being acted on are dropped (with responsive keys only the
+    // repeats of a held key); after a tick without a key the waiting keys stay for the next tick.
     if (!last_key_.empty()) {
+        if (settings_.responsive_keys) {
+            console_.drop_key_repeats();
+            last_key_.clear();
+        }
         while (!last_key_.empty()) last_key_ = console_.poll_key();
     }
 

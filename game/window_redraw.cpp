@@ -1,7 +1,7 @@
 // The window redraw: the 9 x 7 cells around the figure, the visited map, the pickups in the
 // figure's cell and the figure in its facing.
 
-#include "console/keys.h"
+#include "console/keys/keys.h"
 #include "game/game.h"
 #include "game/movement_rules.h"
 #include "game/screen_layout.h"

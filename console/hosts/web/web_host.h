@@ -1,0 +1,36 @@
+#pragma once
+// The console in a web page, through Emscripten: the frame drawn into the page's canvas, keys from
+// the canvas's keyboard events, the page's clocks, and the tones through Web Audio. The program's
+// loops run unchanged: a sleep gives the browser back its thread (Asyncify) until the deadline or
+// the next key.
+
+#include <memory>
+#include <string_view>
+
+#include "console/host.h"
+
+namespace console {
+
+class WebHost : public Host {
+public:
+    // Takes the keyboard events of the canvas with the id "screen". With `resume_held_key_repeat`
+    // a key still held repeats again when a key pressed after it is let go.
+    explicit WebHost(bool resume_held_key_repeat = false);
+    ~WebHost() override;
+    WebHost(const WebHost&) = delete;
+    WebHost& operator=(const WebHost&) = delete;
+
+    void present(const Frame& frame) override;
+    HostEvents take_events() override;
+    Instant now() override;
+    void sleep_until(Instant deadline) override;
+    double seconds_since_midnight() override;
+    void attach_sound(ToneSource& source) override;
+    void restore_text_console() override;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace console

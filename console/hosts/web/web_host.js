@@ -1,0 +1,205 @@
+// The page's side of the web host: the canvas, the sleeps that give the browser its thread back,
+// the clock of the day, the tones through Web Audio, and the waits for the page's file storage.
+// The page script (web/site.js) supplies what belongs to the page: Module.canvas, Module.sound,
+// Module.onFrameShown, Module.toggleFullscreen and Module.playFiles (web/store.js).
+
+mergeInto(LibraryManager.library, {
+  $KV: {
+    framePointer: 0,
+    framePending: false,
+    framesShown: 0,
+    canvasContext: null,
+    waker: null,
+    timer: 0,
+    audio: null,
+    volume: null,
+    tones: {},  // "start:frequency" -> {oscillator, start, end, record}
+
+    showFrame: function() {
+      KV.framePending = false;
+      var canvas = Module['canvas'];
+      if (!canvas) return;
+      if (!KV.canvasContext) KV.canvasContext = canvas.getContext('2d');
+      var pixels = new Uint8ClampedArray(HEAPU8.buffer, KV.framePointer, 640 * 480 * 4);
+      KV.canvasContext.putImageData(new ImageData(pixels, 640, 480), 0, 0);
+      KV.framesShown++;
+      if (Module['onFrameShown']) Module['onFrameShown'](KV.framesShown);
+    },
+
+    // The audio context, made on a key press (browsers let a page start sound only then) when
+    // the page has the sound on, and resumed on every key until it runs.
+    audioContext: function(fromKey) {
+      if (!Module['sound']) return null;
+      if (!KV.audio) {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return null;
+        try {
+          KV.audio = new Context();
+        } catch (error) {
+          return null;
+        }
+        KV.volume = KV.audio.createGain();
+        KV.volume.gain.value = 0.15;
+        KV.volume.connect(KV.audio.destination);
+      }
+      if (fromKey && KV.audio.state === 'suspended') KV.audio.resume();
+      return KV.audio;
+    },
+
+    // Calls `start` once (not again when Asyncify resumes the import) and waits for the promise
+    // of a number that it returns with the program suspended; answers that number to the
+    // program, `failed` for a rejected promise.
+    awaitAnswer: function(start, failed) {
+      return Asyncify.handleSleep(function(wakeUp) {
+        runtimeKeepalivePush();
+        Promise.resolve().then(start).then(function(answer) { return answer; }, function(error) {
+          console.error(error);
+          return failed;
+        }).then(function(answer) {
+          runtimeKeepalivePop();
+          callUserCallback(function() { wakeUp(answer); });
+        });
+      });
+    },
+
+    // The page's play files (Module.playFiles) asked `method` for the C string `path`; 0 when the
+    // page keeps no files of its own, 2 when asking failed.
+    askPlayFiles: function(method, path) {
+      var name = UTF8ToString(path);
+      return KV.awaitAnswer(function() {
+        var files = Module['playFiles'];
+        return files ? files[method](name) : 0;
+      }, 2);
+    },
+
+    stopTone: function(tone, at) {
+      try {
+        tone.oscillator.stop(at);
+      } catch (error) {
+        // Already stopped.
+      }
+    },
+  },
+
+  kv_present__deps: ['$KV'],
+  kv_present: function(rgba) {
+    KV.framePointer = rgba;
+    if (KV.framePending) return;
+    KV.framePending = true;
+    requestAnimationFrame(KV.showFrame);
+  },
+
+  // Sleeps for `milliseconds` or until kv_wake, whichever comes first. The runtime stays alive
+  // while the program sleeps, and the program's end inside the resumed code ends it cleanly.
+  kv_sleep__deps: ['$KV', '$runtimeKeepalivePush', '$runtimeKeepalivePop', '$callUserCallback'],
+  kv_sleep: function(milliseconds) {
+    // For measurements of the pacing: once per sleep, not again when Asyncify resumes the call.
+    if (Module['onSleep'] && Asyncify.state === Asyncify.State.Normal) Module['onSleep'](milliseconds);
+    return Asyncify.handleSleep(function(wakeUp) {
+      runtimeKeepalivePush();
+      var done = function() {
+        if (KV.waker !== done) return;
+        KV.waker = null;
+        clearTimeout(KV.timer);
+        runtimeKeepalivePop();
+        callUserCallback(wakeUp);
+      };
+      KV.waker = done;
+      KV.timer = setTimeout(done, Math.max(0, milliseconds));
+    });
+  },
+
+  // Called from the key handler, inside the program's module: the sleep ends once it has returned.
+  kv_wake__deps: ['$KV'],
+  kv_wake: function() {
+    var waker = KV.waker;
+    if (waker) Promise.resolve().then(waker);
+  },
+
+  // Before a program opens a file: the page puts the stored copy in place (0), or refuses the
+  // path (1), or its storage failed (2).
+  kv_file_before_open__deps: ['$KV', '$runtimeKeepalivePush', '$runtimeKeepalivePop', '$callUserCallback'],
+  kv_file_before_open: function(path) {
+    return KV.askPlayFiles('beforeOpen', path);
+  },
+
+  // After a program closed a file it wrote: the page stores it (0), or refuses the path (1), or
+  // its storage failed (2) or is full (3).
+  kv_file_after_close__deps: ['$KV', '$runtimeKeepalivePush', '$runtimeKeepalivePop', '$callUserCallback'],
+  kv_file_after_close: function(path) {
+    return KV.askPlayFiles('afterClose', path);
+  },
+
+  kv_key_pressed__deps: ['$KV'],
+  kv_key_pressed: function() {
+    KV.audioContext(true);
+  },
+
+  kv_toggle_fullscreen: function() {
+    if (Module['toggleFullscreen']) Module['toggleFullscreen']();
+  },
+
+  kv_seconds_since_midnight: function() {
+    var now = new Date();
+    return (now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds() + now.getMilliseconds() / 1000;
+  },
+
+  // `count` tones of three doubles each (start and end in milliseconds after `clockStart` on the
+  // page's clock, frequency in hertz): the whole schedule from now on. Tones already given keep
+  // their oscillator (with a new end when the queue was emptied), new ones get one, and those
+  // dropped from the schedule before they ended stop.
+  kv_schedule_tones__deps: ['$KV'],
+  kv_schedule_tones: function(tones, count, clockStart) {
+    var context = KV.audioContext(false);
+    if (!context) return;
+    var stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
+    var base = stamp && stamp.performanceTime ? stamp.contextTime - stamp.performanceTime / 1000
+                                              : context.currentTime - performance.now() / 1000;
+    var contextTime = function(milliseconds) { return base + (clockStart + milliseconds) / 1000; };
+    var now = performance.now() - clockStart;
+    var log = Module['toneLog'] || (Module['toneLog'] = []);
+    var seen = {};
+    for (var i = 0; i < count; i++) {
+      var start = HEAPF64[(tones >> 3) + 3 * i];
+      var end = HEAPF64[(tones >> 3) + 3 * i + 1];
+      var frequency = HEAPF64[(tones >> 3) + 3 * i + 2];
+      var key = start.toFixed(4) + ':' + frequency;
+      seen[key] = true;
+      var tone = KV.tones[key];
+      if (tone) {
+        if (tone.end !== end) {
+          tone.end = end;
+          tone.record.end = clockStart + end;
+          tone.record.contextEnd = contextTime(end);
+          KV.stopTone(tone, Math.max(context.currentTime, contextTime(end)));
+        }
+        continue;
+      }
+      var oscillator = context.createOscillator();
+      oscillator.type = 'square';
+      oscillator.frequency.value = frequency;
+      oscillator.connect(KV.volume);
+      var record = {frequency: frequency, wave: oscillator.type, start: clockStart + start, end: clockStart + end,
+                    contextStart: contextTime(start), contextEnd: contextTime(end)};
+      oscillator.start(Math.max(context.currentTime, record.contextStart));
+      oscillator.stop(Math.max(context.currentTime, record.contextEnd));
+      log.push(record);
+      KV.tones[key] = {oscillator: oscillator, start: start, end: end, record: record};
+    }
+    Object.keys(KV.tones).forEach(function(key) {
+      if (seen[key]) return;
+      var tone = KV.tones[key];
+      if (tone.end > now) {
+        KV.stopTone(tone, 0);
+        tone.record.end = Math.min(tone.record.end, performance.now());
+      }
+      delete KV.tones[key];
+    });
+  },
+
+  kv_silence__deps: ['$KV'],
+  kv_silence: function() {
+    Object.keys(KV.tones).forEach(function(key) { KV.stopTone(KV.tones[key], 0); });
+    KV.tones = {};
+  },
+});
