@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/errors.h"
+#include "console/errors/errors.h"
 #include "formats/grid_extent.h"
 #include "formats/level_file.h"
 #include "formats/picture_file.h"

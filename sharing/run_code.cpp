@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "console/recording_file.h"
+#include "console/recording/recording_file.h"
 #include "sharing/level_code.h"
 
 namespace sharing {
