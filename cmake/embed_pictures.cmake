@@ -1,0 +1,18 @@
+# Writes OUTPUT, a C++ source that holds the bytes of each file of FILES (a list separated by
+# semicolons) under its name: the bundled pictures that share codes are compared with.
+set(text "// Made by cmake/embed_pictures.cmake from the compiled bundled pictures.\n")
+string(APPEND text "#include \"tools/bundled_pictures.h\"\n\nnamespace tools {\n\n")
+string(APPEND text "const std::vector<sharing::CodeFile>& bundled_pictures() {\n")
+string(APPEND text "    static const std::vector<sharing::CodeFile> pictures{\n")
+foreach(file ${FILES})
+  get_filename_component(name ${file} NAME)
+  file(READ ${file} hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "(..)" "\\\\x\\1" escaped "${hex}")
+  string(APPEND text "        {\"${name}\", std::string(\"${escaped}\", ${size})},\n")
+endforeach()
+string(APPEND text "    };\n    return pictures;\n}\n\n}  // namespace tools\n")
+file(WRITE ${OUTPUT}.new "${text}")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.new)
