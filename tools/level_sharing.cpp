@@ -7,9 +7,9 @@
 
 #include "formats/level_file.h"
 #include "sharing/level_code.h"
-#include "tools/bundled_pictures.h"
+#include "tools/bundled_files.h"
 #include "tools/level_check.h"
-#include "tools/scratch_directory.h"
+#include "startup/scratch_directory.h"
 
 namespace tools {
 
@@ -44,17 +44,15 @@ void write_file(const fs::path& path, const std::string& bytes) {
 }
 
 const sharing::CodeFile* bundled_picture(std::string_view name) {
-    const auto& pictures = bundled_pictures();
-    const auto found = std::find_if(pictures.begin(), pictures.end(),
-                                    [&](const sharing::CodeFile& picture) { return picture.name == name; });
-    return found == pictures.end() ? nullptr : &*found;
+    return name.ends_with(".obr") ? bundled_file(name) : nullptr;
 }
 
 // The pictures of `directory` that the game would show differently from the bundled ones; an
 // empty or missing file is seeded with the bundled picture, so it is not among them.
 std::vector<sharing::CodeFile> own_pictures(const fs::path& directory) {
     std::vector<sharing::CodeFile> pictures;
-    for (const sharing::CodeFile& bundled : bundled_pictures()) {
+    for (const sharing::CodeFile& bundled : bundled_files()) {
+        if (!bundled_picture(bundled.name)) continue;
         const fs::path path = directory / bundled.name;
         if (!holds_something(path)) continue;
         std::string bytes = file_text(path);
@@ -65,7 +63,7 @@ std::vector<sharing::CodeFile> own_pictures(const fs::path& directory) {
 
 // The level of the code, checked in a scratch directory under the number it was shared as.
 void check_winnable(const sharing::SharedLevel& level) {
-    const ScratchDirectory scratch("kvcheck-import");
+    const startup::ScratchDirectory scratch("kvcheck-import");
     write_file(level.level.name, level.level.bytes);
     LevelCheck check;
     try {

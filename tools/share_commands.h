@@ -4,6 +4,8 @@
 //                                                       prints its code and the link that plays it
 //   kvcheck --import CODE DIR [--as N] [--pictures]     stores the level of a code (or of a link,
 //                                                       or "-" for standard input) as a new level
+//   kvcheck --share-run FILE DIR [--site URL]           prints the code and the link of a recording
+//                                                       of kvaplin made in DIR
 
 #include <optional>
 #include <string>
@@ -20,6 +22,9 @@ inline constexpr const char* share_commands_usage =
     "  kvcheck --import CODE DIR [--as N] [--pictures]\n"
     "                                      store the level of a code (a link, or - to read it) as the next\n"
     "                                      free level (or N, never over a level); --pictures also writes its\n"
-    "                                      pictures, keeping each replaced one as NAME.obr.bak\n";
+    "                                      pictures, keeping each replaced one as NAME.obr.bak\n"
+    "  kvcheck --share-run FILE DIR [--site URL]\n"
+    "                                      the code and the link of a recording of kvaplin made in DIR, with\n"
+    "                                      the files it played that are not the bundled ones\n";
 
 }  // namespace tools

@@ -198,3 +198,88 @@ TEST(ShareCommands, CarriesChangedPicturesAndWritesThemOnlyWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// A play directory with an own level 13 (level 7's cells) and the win of it as a recording.
+struct OwnLevelRun {
+    fs::path play = bundled_play_directory("play");
+    std::string code;
+    OwnLevelRun() {
+        fs::copy_file(play / "uroven7.ur", play / "uroven13.ur");
+        const ProgramRun solution = test_support::run_command(std::string("'") + KVAPLIN_BINARY_DIR +
+                                                              "/tools/kvcheck' --solution 13 play > win13.rec");
+        EXPECT_EQ(solution.status, 0);
+        const ProgramRun shared = kvcheck("--share-run win13.rec play");
+        EXPECT_EQ(shared.status, 0) << shared.output;
+        const std::vector<std::string> lines = lines_of(shared.output);
+        EXPECT_EQ(lines.size(), 2u);
+        if (lines.size() == 2) {
+            code = lines[0];
+            EXPECT_EQ(lines[1], "http://localhost:8000/kvaplin.html#watch=" + code);
+        }
+    }
+};
+
+TEST(RunCodes, ReplayWhereTheirLevelIsMissingWithoutTouchingTheFiles) {
+    const test_support::ScratchDirectory scratch;
+    const OwnLevelRun run;
+    const fs::path other = bundled_play_directory("other");
+    std::ofstream("run.txt") << "see http://localhost:8000/kvaplin.html#watch=" << run.code << "\n";
+    const auto before = files_of(other);
+    const ProgramRun replayed = kvcheck("--replay run.txt other");
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("run.txt: level 14, "), std::string::npos) << replayed.output;
+    EXPECT_NE(replayed.output.find("the replay followed the recording to its end"), std::string::npos) << replayed.output;
+    EXPECT_EQ(files_of(other), before);
+    // The recording alone parts from itself there: level 13 is missing.
+    EXPECT_EQ(kvcheck("--replay win13.rec other").status, 1);
+}
+
+TEST(RunCodes, AreRefusedWithTheReason) {
+    const test_support::ScratchDirectory scratch;
+    const OwnLevelRun run;
+    std::string changed = run.code;
+    changed[30] = changed[30] == 'Q' ? 'R' : 'Q';
+    const std::string recording = file_text("win13.rec");
+    const std::string other_level = file_text(run.play / "uroven1.ur");
+    struct Case {
+        std::string name;
+        std::string code;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"one character changed", changed, "the run code is damaged (its checksum does not match)"},
+        {"a level code", shared_code(1, run.play), "this is a level code, not a run code"},
+        {"another level under the recorded name",
+         sharing::encode_code({sharing::CodeKind::run, {{"run.rec", recording}, {"uroven13.ur", other_level}}}),
+         "the run's files do not match: uroven13.ur is not the one it was recorded with"},
+        {"no recording", sharing::encode_code({sharing::CodeKind::run, {{"uroven13.ur", other_level}}}),
+         "the run code holds no recording"},
+        {"a recording cut short",
+         sharing::encode_code({sharing::CodeKind::run, {{"run.rec", recording.substr(0, recording.size() - 20)}}}),
+         "the run code's recording is refused: "},
+    };
+    const fs::path other = bundled_play_directory("other");
+    const auto before = files_of(other);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream("code.txt", std::ios::trunc) << c.code;
+        const ProgramRun replayed = kvcheck("--replay code.txt other");
+        EXPECT_EQ(replayed.status, 2);
+        const std::string expected = "kvaplin: " + (scratch.path() / "code.txt").string() + ": " + c.reason;
+        EXPECT_EQ(replayed.output.substr(0, expected.size()), expected);
+        EXPECT_EQ(files_of(other), before);
+    }
+}
+
+TEST(RunCodes, AreNotMadeWhenAPlayedFileHasChanged) {
+    const test_support::ScratchDirectory scratch;
+    const OwnLevelRun run;
+    fs::copy_file(run.play / "uroven1.ur", run.play / "uroven13.ur", fs::copy_options::overwrite_existing);
+    const ProgramRun shared = kvcheck("--share-run win13.rec play");
+    EXPECT_EQ(shared.status, 1);
+    EXPECT_EQ(shared.output, "kvcheck: the run is not shared: play/uroven13.ur has changed since the run was recorded\n");
+}
+
+}  // namespace
