@@ -37,6 +37,9 @@ enum class Facing : int { front = 0, right = 1, left = 2 };
 struct Settings {
     int first_level = game::first_level;  // 1 to 99
     bool sound_on = false;                // the sound switch
+    // The key flush of a tick drops only the repeats of a held key; a fresh press stays for the
+    // next tick.
+    bool responsive_keys = false;
 };
 
 // The eleven sprite blocks, built once at start-up from the picture files.

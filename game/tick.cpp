@@ -89,9 +89,13 @@ Game::Step Game::tick() {
 
     console_.pause(tick_pause);
 
-    // Keys that came while a key was being acted on are dropped; after a tick without a key the
-    // waiting keys stay for the next tick.
+    // Keys that came while a key was being acted on are dropped (with responsive keys only the
+    // repeats of a held key); after a tick without a key the waiting keys stay for the next tick.
     if (!last_key_.empty()) {
+        if (settings_.responsive_keys) {
+            console_.drop_key_repeats();
+            last_key_.clear();
+        }
         while (!last_key_.empty()) last_key_ = console_.poll_key();
     }
 

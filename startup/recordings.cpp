@@ -26,6 +26,8 @@ std::optional<Options> recorded_options(const Program& program, const console::R
     Options options = typed;
     options.level = parsed.options.level;
     options.sound = parsed.options.sound;
+    options.responsive_keys = parsed.options.responsive_keys;
+    options.window.resume_held_key_repeat = parsed.options.window.resume_held_key_repeat;
     return options;
 }
 
@@ -35,6 +37,7 @@ std::vector<std::string> recorded_arguments(const Options& options) {
     std::vector<std::string> arguments;
     if (options.level) arguments.insert(arguments.end(), {"--level", std::to_string(*options.level)});
     arguments.emplace_back(options.sound ? "--sound" : "--no-sound");
+    if (options.responsive_keys) arguments.emplace_back("--responsive-keys");
     return arguments;
 }
 

@@ -2,6 +2,7 @@
 
 #include "console/hosts/headless/headless_host.h"
 #include "formats/level_file.h"
+#include "game/settings_from_options.h"
 #include "startup/programs.h"
 #include "startup/recordings.h"
 #include "tools/content_compiler.h"
@@ -31,7 +32,7 @@ std::vector<std::string> kvaplin_data_extensions() {
 }  // namespace
 
 game::Settings game_settings(const startup::Options& options) {
-    return {options.level.value_or(game::first_level), options.sound};
+    return game::settings_from_options(options);
 }
 
 std::string solution_recording(int level_number, const fs::path& directory) {
