@@ -41,6 +41,8 @@
   }
   function setResponsiveKeys(on) {
     try {
+      // The player's choice, which the touch pad's default (touch_pad.js) leaves alone.
+      localStorage.setItem(responsiveKeysItem + '.chosen', '1');
       if (on) {
         localStorage.setItem(responsiveKeysItem, '1');
       } else {
