@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/frame_conversion.h"
-#include "console/hosts/headless_host.h"
+#include "console/screen/frame_conversion.h"
+#include "console/hosts/headless/headless_host.h"
 
 namespace console {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/hosts/headless_host.h"
+#include "console/hosts/headless/headless_host.h"
 #include "game/game.h"
 
 namespace {

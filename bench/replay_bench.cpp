@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "console/recording_file.h"
+#include "console/recording/recording_file.h"
 #include "tools/content_compiler.h"
 #include "tools/level_replay.h"
 #include "tools/level_search.h"

@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "console/frame_conversion.h"
-#include "console/hosts/sdl_screen.h"
+#include "console/screen/frame_conversion.h"
+#include "console/hosts/sdl/sdl_screen.h"
 
 namespace console {
 namespace {

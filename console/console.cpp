@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/tone_player.h"
+#include "console/sound/tone_player.h"
 
 namespace console {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <string_view>
 
-#include "console/binary_file.h"
-#include "console/errors.h"
+#include "console/files/binary_file.h"
+#include "console/errors/errors.h"
 #include "console/host.h"
-#include "console/keys.h"
-#include "console/numbers.h"
-#include "console/recorded_input.h"
-#include "console/sprite_block.h"
+#include "console/keys/keys.h"
+#include "console/files/numbers.h"
+#include "console/recording/recorded_input.h"
+#include "console/screen/sprite_block.h"
 
 namespace console {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/errors.h"
+#include "console/errors/errors.h"
 
 namespace formats {
 

@@ -1,6 +1,6 @@
 #include "formats/level_file.h"
 
-#include "console/numbers.h"
+#include "console/files/numbers.h"
 #include "formats/grid_extent.h"
 
 namespace formats {

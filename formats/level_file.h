@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/binary_file.h"
+#include "console/files/binary_file.h"
 
 namespace formats {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/errors.h"
+#include "console/errors/errors.h"
 #include "formats/grid_extent.h"
 
 namespace formats {

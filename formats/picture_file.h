@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "console/binary_file.h"
+#include "console/files/binary_file.h"
 
 namespace formats {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/errors.h"
+#include "console/errors/errors.h"
 #include "formats/level_file.h"
 #include "fuzz/fuzz_input_file.h"
 

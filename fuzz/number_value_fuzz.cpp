@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/errors.h"
-#include "console/numbers.h"
+#include "console/errors/errors.h"
+#include "console/files/numbers.h"
 
 namespace {
 

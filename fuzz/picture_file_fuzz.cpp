@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/errors.h"
+#include "console/errors/errors.h"
 #include "formats/picture_file.h"
 #include "fuzz/fuzz_input_file.h"
 

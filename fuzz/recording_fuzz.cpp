@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console/recording_file.h"
+#include "console/recording/recording_file.h"
 #include "fuzz/fuzz_input_file.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/errors.h"
-#include "console/tone_player.h"
-#include "console/tune_parser.h"
+#include "console/errors/errors.h"
+#include "console/sound/tone_player.h"
+#include "console/sound/tune_parser.h"
 #include "fuzz/fuzz_input_file.h"
 
 namespace {

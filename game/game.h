@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "console/binary_file.h"
+#include "console/files/binary_file.h"
 #include "console/console.h"
-#include "console/sprite_block.h"
+#include "console/screen/sprite_block.h"
 #include "formats/level_file.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "console/keys.h"
+#include "console/keys/keys.h"
 #include "game/game.h"
 #include "game/screen_layout.h"
 

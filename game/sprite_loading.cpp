@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "console/numbers.h"
+#include "console/files/numbers.h"
 #include "game/game.h"
 #include "formats/picture_file.h"
 

@@ -1,6 +1,6 @@
 // The status display during play: the time line, the points line and the energy bar.
 
-#include "console/numbers.h"
+#include "console/files/numbers.h"
 #include "game/game.h"
 #include "game/screen_layout.h"
 

@@ -1,8 +1,8 @@
 // One tick of play: at most one key, one step sideways, one cell up or down, fire and trampoline,
 // the pause, the key flush and the facing timer.
 
-#include "console/keys.h"
-#include "console/numbers.h"
+#include "console/keys/keys.h"
+#include "console/files/numbers.h"
 #include "game/game.h"
 #include "game/screen_layout.h"
 #include "game/tile_codes.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "console/keys.h"
+#include "console/keys/keys.h"
 #include "game/game.h"
 #include "game/screen_layout.h"
 #include "game/tile_codes.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "console/numbers.h"
+#include "console/files/numbers.h"
 #include "formats/level_file.h"
 
 namespace level_editor {

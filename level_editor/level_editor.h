@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/binary_file.h"
+#include "console/files/binary_file.h"
 #include "console/console.h"
 #include "editor_common/grid_editor.h"
 

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/binary_file.h"
-#include "console/errors.h"
-#include "console/palette.h"
+#include "console/files/binary_file.h"
+#include "console/errors/errors.h"
+#include "console/screen/palette.h"
 #include "formats/picture_file.h"
 
 namespace tools {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "console/keys.h"
+#include "console/keys/keys.h"
 
 namespace startup {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/gamepad.h"
+#include "console/keys/gamepad.h"
 #include "console/window_settings.h"
 
 namespace startup {

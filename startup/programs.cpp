@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/keys.h"
+#include "console/keys/keys.h"
 
 namespace startup {
 namespace {

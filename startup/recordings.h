@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/recording_file.h"
+#include "console/recording/recording_file.h"
 #include "startup/command_line.h"
 
 namespace startup {

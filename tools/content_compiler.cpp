@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/binary_file.h"
-#include "console/errors.h"
+#include "console/files/binary_file.h"
+#include "console/errors/errors.h"
 #include "formats/level_file.h"
 #include "formats/picture_file.h"
 #include "tools/level_source.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/errors.h"
-#include "console/hosts/headless_host.h"
+#include "console/errors/errors.h"
+#include "console/hosts/headless/headless_host.h"
 #include "tools/content_compiler.h"
 #include "tools/picture_sheet.h"
 #include "tools/picture_source.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "console/console.h"
-#include "console/hosts/headless_host.h"
+#include "console/hosts/headless/headless_host.h"
 #include "formats/level_file.h"
 #include "game/game.h"
 #include "tools/scratch_directory.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/recorded_input.h"
+#include "console/recording/recorded_input.h"
 #include "tools/level_source.h"
 #include "tools/play_model.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "console/recording_file.h"
+#include "console/recording/recording_file.h"
 #include "startup/programs.h"
 #include "startup/recordings.h"
 #include "startup/start.h"

@@ -1,6 +1,6 @@
 #include "tools/recording_replay.h"
 
-#include "console/hosts/headless_host.h"
+#include "console/hosts/headless/headless_host.h"
 #include "formats/level_file.h"
 #include "startup/programs.h"
 #include "startup/recordings.h"

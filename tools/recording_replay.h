@@ -11,7 +11,7 @@
 
 #include "console/console.h"
 #include "console/host.h"
-#include "console/recording_file.h"
+#include "console/recording/recording_file.h"
 #include "game/game.h"
 #include "startup/command_line.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/hosts/headless_host.h"
+#include "console/hosts/headless/headless_host.h"
 #include "game/game.h"
 #include "level_editor/level_editor.h"
 #include "picture_editor/picture_editor.h"

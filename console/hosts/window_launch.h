@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "console/gamepad.h"
+#include "console/keys/gamepad.h"
 #include "console/window_settings.h"
 
 namespace console {

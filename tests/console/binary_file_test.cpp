@@ -1,4 +1,4 @@
-#include "console/binary_file.h"
+#include "console/files/binary_file.h"
 
 #include <linux/capability.h>
 #include <sys/resource.h>
@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/errors.h"
+#include "console/errors/errors.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/small_file_system.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/frame_conversion.h"
-#include "console/hosts/headless_host.h"
-#include "console/palette.h"
+#include "console/screen/frame_conversion.h"
+#include "console/hosts/headless/headless_host.h"
+#include "console/screen/palette.h"
 #include "tests/console/frame_checks.h"
 
 namespace console {

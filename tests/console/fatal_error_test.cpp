@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/hosts/headless_host.h"
+#include "console/hosts/headless/headless_host.h"
 #include "tests/console/screen_text.h"
 
 namespace console {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/frame_conversion.h"
-#include "console/frame_layout.h"
-#include "console/palette.h"
+#include "console/screen/frame_conversion.h"
+#include "console/screen/frame_layout.h"
+#include "console/screen/palette.h"
 
 namespace console {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/gamepad_keyboard.h"
+#include "console/keys/gamepad_keyboard.h"
 
 namespace console {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/hosts/headless_host.h"
+#include "console/hosts/headless/headless_host.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "console/palette.h"
+#include "console/screen/palette.h"
 #include "tests/support/scratch_directory.h"
 
 namespace console {

@@ -7,7 +7,7 @@
 
 #include "console/hosts/key_assembly.h"
 #include "console/hosts/typed_text.h"
-#include "console/keys.h"
+#include "console/keys/keys.h"
 
 namespace console {
 namespace {

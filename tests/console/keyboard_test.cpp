@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/hosts/headless_host.h"
+#include "console/hosts/headless/headless_host.h"
 
 namespace console {
 namespace {

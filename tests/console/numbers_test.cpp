@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "console/errors.h"
-#include "console/numbers.h"
+#include "console/errors/errors.h"
+#include "console/files/numbers.h"
 
 namespace console {
 namespace {

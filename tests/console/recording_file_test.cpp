@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/hosts/headless_host.h"
-#include "console/recording_file.h"
+#include "console/hosts/headless/headless_host.h"
+#include "console/recording/recording_file.h"
 #include "tests/support/scratch_directory.h"
 
 namespace console {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/hosts/sdl_host.h"
-#include "console/hosts/sdl_tone_stream.h"
+#include "console/hosts/sdl/sdl_host.h"
+#include "console/hosts/sdl/sdl_tone_stream.h"
 #include "tests/support/scratch_directory.h"
 
 namespace console {

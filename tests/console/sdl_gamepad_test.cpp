@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/hosts/sdl_gamepad.h"
-#include "console/hosts/sdl_host.h"
+#include "console/hosts/sdl/sdl_gamepad.h"
+#include "console/hosts/sdl/sdl_host.h"
 #include "startup/programs.h"
 
 namespace console::sdl {

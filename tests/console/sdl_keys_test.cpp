@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "console/hosts/sdl_audio.h"
-#include "console/hosts/sdl_keys.h"
-#include "console/keys.h"
+#include "console/hosts/sdl/sdl_audio.h"
+#include "console/hosts/sdl/sdl_keys.h"
+#include "console/keys/keys.h"
 
 namespace console::sdl {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "console/hosts/sdl_renderer_choice.h"
+#include "console/hosts/sdl/sdl_renderer_choice.h"
 #include "tests/support/scratch_directory.h"
 
 namespace console::sdl {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/hosts/headless_host.h"
+#include "console/hosts/headless/headless_host.h"
 #include "tests/console/frame_checks.h"
 
 namespace console {

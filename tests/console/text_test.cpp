@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "console/font/cp437_unicode.h"
 #include "console/font/font.h"
-#include "console/hosts/headless_host.h"
+#include "console/hosts/headless/headless_host.h"
 #include "tests/console/frame_checks.h"
 #include "tests/console/screen_text.h"
 #include "tests/support/pinned_font.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/hosts/headless_host.h"
-#include "console/tone_player.h"
-#include "console/tone_queue.h"
+#include "console/hosts/headless/headless_host.h"
+#include "console/sound/tone_player.h"
+#include "console/sound/tone_queue.h"
 
 namespace console {
 namespace {

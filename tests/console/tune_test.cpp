@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/hosts/headless_host.h"
-#include "console/tone_player.h"
-#include "console/tune_parser.h"
+#include "console/hosts/headless/headless_host.h"
+#include "console/sound/tone_player.h"
+#include "console/sound/tune_parser.h"
 
 namespace console {
 namespace {

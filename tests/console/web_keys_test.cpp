@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/hosts/web_keys.h"
-#include "console/keys.h"
+#include "console/hosts/web/web_keys.h"
+#include "console/keys/keys.h"
 
 namespace console::web {
 namespace {

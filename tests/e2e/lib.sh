@@ -36,7 +36,7 @@ remove_scratch() {
 
 # "r,g,b" of palette colour $1 (0 to 15), read from the console's palette.
 palette_rgb() {
-  tr -d ' \n' <"$e2e_top/console/palette.h" |
+  tr -d ' \n' <"$e2e_top/console/screen/palette.h" |
     grep -o 'palette{{.*}}' | grep -o '{[0-9]*,[0-9]*,[0-9]*}' |
     sed -n "$(($1 + 1)){s/[{}]//g;p}"
 }

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/errors.h"
+#include "console/errors/errors.h"
 #include "tests/support/scratch_directory.h"
 
 namespace format_tests {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/hosts/headless_host.h"
+#include "console/hosts/headless/headless_host.h"
 #include "game/game.h"
 #include "tests/support/scratch_directory.h"
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/keys.h"
-#include "console/numbers.h"
+#include "console/keys/keys.h"
+#include "console/files/numbers.h"
 #include "game/tile_codes.h"
 #include "tests/game/game_fixture.h"
 

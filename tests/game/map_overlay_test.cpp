@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/keys.h"
+#include "console/keys/keys.h"
 #include "tests/game/game_fixture.h"
 
 namespace game_test {

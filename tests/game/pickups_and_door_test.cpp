@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/keys.h"
+#include "console/keys/keys.h"
 #include "game/tile_codes.h"
 #include "tests/game/game_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/recording_file.h"
+#include "console/recording/recording_file.h"
 #include "tests/game/game_fixture.h"
 
 namespace game_test {

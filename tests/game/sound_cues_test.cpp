@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/keys.h"
-#include "console/tone_queue.h"
+#include "console/keys/keys.h"
+#include "console/sound/tone_queue.h"
 #include "tests/game/command_line_settings.h"
 #include "tests/game/game_fixture.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/hosts/headless_host.h"
+#include "console/hosts/headless/headless_host.h"
 #include "startup/command_line.h"
 #include "tests/console/screen_text.h"
 #include "tests/support/scratch_directory.h"

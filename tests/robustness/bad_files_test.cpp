@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/errors.h"
-#include "console/hosts/headless_host.h"
-#include "console/keys.h"
+#include "console/errors/errors.h"
+#include "console/hosts/headless/headless_host.h"
+#include "console/keys/keys.h"
 #include "game/game.h"
 #include "level_editor/level_editor.h"
 #include "picture_editor/picture_editor.h"

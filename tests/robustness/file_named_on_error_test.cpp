@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/hosts/headless_host.h"
-#include "console/keys.h"
+#include "console/hosts/headless/headless_host.h"
+#include "console/keys/keys.h"
 #include "game/game.h"
 #include "picture_editor/picture_editor.h"
 #include "tests/console/screen_text.h"

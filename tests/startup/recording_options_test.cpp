@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/recording_file.h"
+#include "console/recording/recording_file.h"
 #include "startup/programs.h"
 #include "startup/recordings.h"
 #include "tests/support/scratch_directory.h"

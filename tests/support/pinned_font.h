@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/hosts/headless_host.h"
+#include "console/hosts/headless/headless_host.h"
 #include "tests/support/pinned_glyphs.h"
 
 namespace test_support {

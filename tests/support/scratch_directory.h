@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/errors.h"
+#include "console/errors/errors.h"
 
 namespace test_support {
 

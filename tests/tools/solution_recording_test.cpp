@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "console/recording_file.h"
+#include "console/recording/recording_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scratch_directory.h"
 #include "tools/recording_replay.h"

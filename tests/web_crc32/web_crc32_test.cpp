@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "console/hosts/web_zlib/zlib.h"
+#include "console/hosts/web/web_zlib/zlib.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <iostream>
 #include <string>
 
-#include "console/hosts/sdl_host.h"
+#include "console/hosts/sdl/sdl_host.h"
 
 namespace {
 

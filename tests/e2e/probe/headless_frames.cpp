@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/hosts/headless_host.h"
-#include "console/keys.h"
+#include "console/hosts/headless/headless_host.h"
+#include "console/keys/keys.h"
 #include "game/game.h"
 #include "level_editor/level_editor.h"
 #include "picture_editor/picture_editor.h"

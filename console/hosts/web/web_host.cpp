@@ -1,0 +1,147 @@
+#include "console/hosts/web/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "console/screen/frame_conversion.h"
+#include "console/hosts/key_assembly.h"
+#include "console/hosts/web/web_keys.h"
+
+// The page's side, in web_host.js.
+extern "C" {
+void kv_present(const std::uint32_t* rgba);
+void kv_sleep(double milliseconds);
+void kv_wake();
+void kv_key_pressed();
+void kv_toggle_fullscreen();
+double kv_seconds_since_midnight();
+void kv_schedule_tones(const double* tones, int count, double clock_start);
+void kv_silence();
+}
+
+namespace console {
+namespace {
+
+// The canvas that the keys come from.
+constexpr const char* canvas = "#screen";
+
+}  // namespace
+
+struct WebHost::State {
+    State();
+    ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    Instant now() const {
+        return std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround((emscripten_get_now() - start) * 1e6)));
+    }
+    bool key_down(const EmscriptenKeyboardEvent& event);
+    void schedule_sound();
+
+    double start = emscripten_get_now();  // milliseconds of the page's clock
+    KeyAssembler keys;
+    // The canvas's pixels: red, green, blue and alpha bytes in memory.
+    std::vector<std::uint32_t> rgba = std::vector<std::uint32_t>(screen_width * screen_height);
+    ToneSource* sound = nullptr;
+    std::vector<ScheduledTone> scheduled;  // what the page was last given to play
+    bool ended = false;
+};
+
+WebHost::State::State() {
+    emscripten_set_keydown_callback(canvas, this, true,
+                                    [](int, const EmscriptenKeyboardEvent* event, void* state) -> EM_BOOL {
+                                        return static_cast<State*>(state)->key_down(*event);
+                                    });
+}
+
+WebHost::State::~State() {
+    emscripten_set_keydown_callback(canvas, nullptr, true, nullptr);
+    kv_silence();
+}
+
+// Returns whether the browser's own action for the key is to be suppressed.
+bool WebHost::State::key_down(const EmscriptenKeyboardEvent& event) {
+    kv_key_pressed();
+    const web::BrowserKey key{event.key, event.code, event.ctrlKey != 0, event.shiftKey != 0, event.altKey != 0,
+                              event.metaKey != 0};
+    if (ended) return false;
+    const Instant when = now();
+    const KeyDownMeaning::Kind kind = keys.key_down(web::describe_key(key), when);
+    if (kind == KeyDownMeaning::Kind::toggle_fullscreen) {
+        if (event.repeat == 0) kv_toggle_fullscreen();
+    } else if (const auto typed = web::typed_text(key)) {
+        keys.text_input(*typed, when);
+    }
+    kv_wake();
+    return !web::leave_to_browser(key);
+}
+
+// Hands the page the tones to come whenever the schedule has changed since the last look.
+void WebHost::State::schedule_sound() {
+    if (sound == nullptr || ended) return;
+    std::vector<ScheduledTone> tones = sound->tones_from(now());
+    if (tones == scheduled) return;
+    scheduled = std::move(tones);
+    std::vector<double> flat;
+    flat.reserve(3 * scheduled.size());
+    for (const ScheduledTone& tone : scheduled) {
+        flat.push_back(std::chrono::duration<double, std::milli>(tone.start).count());
+        flat.push_back(std::chrono::duration<double, std::milli>(tone.end).count());
+        flat.push_back(tone.frequency);
+    }
+    kv_schedule_tones(flat.data(), static_cast<int>(scheduled.size()), start);
+}
+
+WebHost::WebHost() : state_(std::make_unique<State>()) {}
+
+WebHost::~WebHost() = default;
+
+void WebHost::present(const Frame& frame) {
+    if (state_->ended) return;
+    // The page shows the latest frame at its next animation frame, so at most one per refresh.
+    std::vector<std::uint32_t>& rgba = state_->rgba;
+    draw_scaled_rows(frame, rgba_palette(), PixelBuffer{rgba.data(), screen_width, screen_height, screen_width},
+                     PictureRect{0, 0, screen_width, screen_height}, 0, screen_height);
+    kv_present(rgba.data());
+}
+
+HostEvents WebHost::take_events() {
+    state_->schedule_sound();
+    return HostEvents{state_->keys.take_ready(state_->now()), false};
+}
+
+Instant WebHost::now() { return state_->now(); }
+
+void WebHost::sleep_until(Instant deadline) {
+    State& state = *state_;
+    state.schedule_sound();
+    for (;;) {
+        const Instant now = state.now();
+        if (state.keys.has_ready(now) || now >= deadline) return;
+        Instant wake = deadline;
+        if (const auto text_deadline = state.keys.next_deadline()) wake = std::min(wake, *text_deadline);
+        kv_sleep(std::chrono::duration<double, std::milli>(wake - now).count());
+    }
+}
+
+double WebHost::seconds_since_midnight() { return kv_seconds_since_midnight(); }
+
+void WebHost::attach_sound(ToneSource& source) {
+    // What the page was given came from the source before; the new one starts from silence.
+    if (!state_->scheduled.empty()) kv_silence();
+    state_->sound = &source;
+    state_->scheduled.clear();
+}
+
+void WebHost::restore_text_console() {
+    state_->ended = true;
+    state_->sound = nullptr;
+    kv_silence();
+}
+
+}  // namespace console

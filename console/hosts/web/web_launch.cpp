@@ -1,0 +1,32 @@
+// The programs' start in a web page: the console over the page's canvas. The page hears of the
+// program's end from the runtime's exit, with the exit status.
+#include <emscripten.h>
+
+#include <exception>
+#include <iostream>
+
+#include "console/console.h"
+#include "console/hosts/web/web_host.h"
+#include "console/hosts/window_launch.h"
+
+namespace console {
+
+// The page places and scales the canvas itself, so the window settings have nothing to set here,
+// and the page takes no game controllers.
+int run_in_window(std::string_view program_name, const WindowSettings&, GamepadKeys,
+                  std::function<void(Console&)> program) {
+    int status = 1;
+    try {
+        WebHost host;
+        Console console(host, program_name);
+        status = console.run([&] { program(console); });
+    } catch (const std::exception& error) {
+        std::cerr << program_name << ": " << error.what() << '\n';
+    }
+    // Once the program has slept, main's return reaches no caller (the browser resumed it), so
+    // the runtime is ended here with the status.
+    emscripten_force_exit(status);
+    return status;
+}
+
+}  // namespace console

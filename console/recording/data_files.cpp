@@ -1,0 +1,59 @@
+// The data files a recording was made with, and how they differ from the files there now.
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <map>
+
+#include "console/recording/recording_file.h"
+#include "console/recording/recording_text.h"
+
+namespace console {
+
+using recording_text::crc_of;
+
+std::vector<DataFile> data_files(const std::filesystem::path& directory, const std::vector<std::string>& extensions) {
+    namespace fs = std::filesystem;
+    std::vector<DataFile> files;
+    std::error_code error;
+    for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        const bool wanted = std::any_of(extensions.begin(), extensions.end(), [&](const std::string& extension) {
+            return name.size() > extension.size() && name.ends_with(extension);
+        });
+        std::error_code status_error;
+        if (!wanted || !entry->is_regular_file(status_error)) continue;
+        std::ifstream in(entry->path(), std::ios::binary);
+        if (!in) continue;
+        DataFile file{name, 0, 0};
+        std::array<char, 65536> buffer{};
+        while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
+            const auto count = static_cast<std::size_t>(in.gcount());
+            file.crc32 = crc_of(file.crc32, std::string_view(buffer.data(), count));
+            file.size += count;
+        }
+        if (file.size > 0) files.push_back(std::move(file));
+    }
+    std::sort(files.begin(), files.end(), [](const DataFile& a, const DataFile& b) { return a.name < b.name; });
+    return files;
+}
+
+std::vector<std::string> data_file_differences(const std::vector<DataFile>& recorded, const std::vector<DataFile>& now) {
+    std::map<std::string, const DataFile*> present;
+    for (const DataFile& file : now) present[file.name] = &file;
+    std::vector<std::string> differences;
+    for (const DataFile& file : recorded) {
+        const auto found = present.find(file.name);
+        if (found == present.end()) {
+            differences.push_back(file.name + " is missing or empty; the recording was made with it");
+        } else {
+            if (!(*found->second == file)) differences.push_back(file.name + " differs from the one the recording was made with");
+            present.erase(found);
+        }
+    }
+    for (const auto& [name, file] : present) {
+        differences.push_back(name + " was missing or empty when the recording was made");
+    }
+    return differences;
+}
+
+}  // namespace console
