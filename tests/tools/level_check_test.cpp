@@ -149,6 +149,7 @@ TEST(LevelStats, MeasureTheBestWinOfSmallLevels) {
         const char* what;
         std::vector<std::string> rows;
         int least_energy, tight_ticks, jumps, throws, length, careless_lives;
+        int level_number = 3;
     };
     const std::vector<Case> cases{
         // Ten fire cells under a low roof: each is stood on for the tick of the step and the
@@ -243,9 +244,22 @@ TEST(LevelStats, MeasureTheBestWinOfSmallLevels) {
           "###F######F###",
           "##############"},
          100, 0, 2, 0, 29, 0},
+        // Of two equally long wins the one with fewer tight ticks is measured. On this bonus level
+        // a coin eaten shuts the door: the coin left of the start and the one below it, into which
+        // the figure falls in tick 8 after hovering since the start. One Right in ticks 2 to 8 puts
+        // the figure over the door, into which it falls in tick 8. A win that waits to tick 8 for
+        // its Right has one tight tick there (no key and Up fall into the coin, Left steps onto
+        // one); a win whose Right comes earlier has none (up to tick 7 no key keeps the win, since
+        // Right may follow).
+        {"two equally long wins on a bonus level",
+         {"######",
+          "#oS.##",
+          "##oD##",
+          "######"},
+         100, 0, 0, 0, 8, 0, 10},
     };
     for (const Case& test : cases) {
-        const tools::LevelStatsCheck check = tools::check_level_stats(drawn(test.rows), 3);
+        const tools::LevelStatsCheck check = tools::check_level_stats(drawn(test.rows), test.level_number);
         ASSERT_TRUE(check.passed) << test.what << ": " << check.report;
         const tools::LevelStats& stats = check.stats;
         EXPECT_EQ(stats.tally.least_energy, test.least_energy) << test.what;
@@ -257,27 +271,6 @@ TEST(LevelStats, MeasureTheBestWinOfSmallLevels) {
         }
         EXPECT_EQ(stats.careless_lives, test.careless_lives) << test.what;
     }
-}
-
-// Of two equally long wins the one with fewer tight ticks is measured. On this bonus level a coin
-// eaten shuts the door: the coin left of the start and the one below it, into which the figure
-// falls in tick 8 after hovering since the start. One Right in ticks 2 to 8 puts the figure over
-// the door, into which it falls in tick 8. A win that waits to tick 8 for its Right has one tight
-// tick there (no key and Up fall into the coin, Left steps onto one); a win whose Right comes
-// earlier has none (up to tick 7 no key keeps the win, since Right may follow).
-TEST(LevelStats, OfTwoEquallyLongWinsTheOneWithFewerTightTicksIsMeasured) {
-    const auto level = drawn({
-        "######",
-        "#oS.##",
-        "##oD##",
-        "######",
-    });
-    const tools::LevelStatsCheck check = tools::check_level_stats(level, 10);
-    ASSERT_TRUE(check.passed) << check.report;
-    EXPECT_EQ(check.stats.length, 8);
-    EXPECT_EQ(check.stats.tight_ticks, 0);
-    EXPECT_EQ(check.stats.tally.least_energy, 100);
-    EXPECT_EQ(check.stats.careless_lives, 0);
 }
 
 TEST(LevelStats, ALevelWithoutAWinIsNotMeasuredAndTheReportSaysWhy) {
