@@ -58,7 +58,7 @@ void Console::collect_events() {
         if (press.is_break) {
             break_pending_ = true;
         } else if (!press.text.empty() && key_buffer_.size() < key_buffer_capacity) {
-            key_buffer_.push_back(std::move(press.text));
+            key_buffer_.push_back(BufferedKey{std::move(press.text), press.repeat});
         }
     }
 }

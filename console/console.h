@@ -68,6 +68,10 @@ public:
     float clock_seconds();
     // Sleeps for `length` against the monotonic clock while keys go on arriving in the buffer.
     void pause(std::chrono::milliseconds length);
+    // Takes out of the key buffer every key that the keyboard's repeat sent for a key held down;
+    // fresh presses stay in it, in their order. Reads nothing during a replay, whose key polls
+    // give what was recorded.
+    void drop_key_repeats();
 
     [[noreturn]] void end_program();
 
@@ -152,7 +156,11 @@ private:
     int cursor_row_ = 1;
     int cursor_column_ = 1;
 
-    std::deque<std::string> key_buffer_;
+    struct BufferedKey {
+        std::string text;
+        bool repeat = false;
+    };
+    std::deque<BufferedKey> key_buffer_;
     std::uint64_t key_presses_ = 0;  // every press, also those without a key text
     bool break_pending_ = false;
     std::optional<Instant> last_empty_poll_;

@@ -43,6 +43,17 @@ std::string apply_speed(Options& options, std::string_view value) {
     return options.speed ? "" : "not a number from 0 to 100 (digits with at most one point)";
 }
 
+std::string apply_responsive_keys(Options& options, std::string_view) {
+    options.responsive_keys = true;
+    options.window.resume_held_key_repeat = true;
+    return "";
+}
+
+std::string apply_continue(Options& options, std::string_view) {
+    options.continue_play = true;
+    return "";
+}
+
 std::string apply_picture_file(Options& options, std::string_view value) {
     if (value.empty()) return "the name is empty";
     options.file = std::string(value);
@@ -51,6 +62,10 @@ std::string apply_picture_file(Options& options, std::string_view value) {
 
 constexpr std::array kvaplin_options{
     OptionSpec{"level", "N", "start at level N (1 to 99) instead of level 1", apply_level},
+    OptionSpec{"continue", "", "start at the highest level reached in this directory before", apply_continue},
+    OptionSpec{"responsive-keys", "",
+               "drop only a held key's repeats between ticks, never a fresh press",
+               apply_responsive_keys},
     OptionSpec{"sound", "", "sound on for this run", apply_sound_on},
     OptionSpec{"no-sound", "", "sound off for this run", apply_sound_off},
     OptionSpec{"record", "FILE", "write a recording of the whole run to FILE", apply_record},

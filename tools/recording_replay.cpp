@@ -2,12 +2,13 @@
 
 #include "console/hosts/headless/headless_host.h"
 #include "formats/level_file.h"
+#include "game/settings_from_options.h"
 #include "startup/programs.h"
 #include "startup/recordings.h"
 #include "tools/content_compiler.h"
 #include "tools/level_replay.h"
 #include "tools/level_search.h"
-#include "tools/scratch_directory.h"
+#include "startup/scratch_directory.h"
 
 namespace tools {
 
@@ -31,7 +32,7 @@ std::vector<std::string> kvaplin_data_extensions() {
 }  // namespace
 
 game::Settings game_settings(const startup::Options& options) {
-    return {options.level.value_or(game::first_level), options.sound};
+    return game::settings_from_options(options);
 }
 
 std::string solution_recording(int level_number, const fs::path& directory) {
@@ -51,7 +52,7 @@ std::string solution_recording(int level_number, const fs::path& directory) {
     console::RecordingWriter writer({"kvaplin", std::string(startup::build_version()),
                                      startup::recorded_arguments(options), files});
     const fs::path source = fs::absolute(directory);
-    const ScratchDirectory scratch("kvcheck");
+    const startup::ScratchDirectory scratch("kvcheck");
     for (const console::DataFile& file : files) fs::copy_file(source / file.name, file.name);
     const ReplayResult replayed = replay_level_here(
         level, level_number, search.keys,

@@ -138,12 +138,12 @@ KeyDownMeaning::Kind KeyAssembler::key_down(const KeyDown& key, Instant when) {
     close_awaiting();
     KeyDownMeaning meaning = interpret_key_down(key);
     switch (meaning.kind) {
-    case Kind::press: ready_.push_back(KeyPress{std::move(meaning.text)}); break;
+    case Kind::press: ready_.push_back(KeyPress{std::move(meaning.text), false, key.repeat}); break;
     case Kind::press_ignoring_text:
-        ready_.push_back(KeyPress{std::move(meaning.text)});
+        ready_.push_back(KeyPress{std::move(meaning.text), false, key.repeat});
         awaiting_ = Awaiting{std::nullopt, when};
         break;
-    case Kind::press_awaiting_text: awaiting_ = Awaiting{KeyPress{}, when}; break;
+    case Kind::press_awaiting_text: awaiting_ = Awaiting{KeyPress{{}, false, key.repeat}, when}; break;
     case Kind::break_key: ready_.push_back(KeyPress{{}, true}); break;
     case Kind::toggle_fullscreen: break;
     }

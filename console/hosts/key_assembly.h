@@ -37,6 +37,7 @@ struct KeyDown {
     bool alt = false;       // either Alt, AltGr included
     bool left_alt = false;  // the left Alt, which types no character (AltGr does)
     bool num_lock = false;
+    bool repeat = false;    // the keyboard's repeat of the key held down, not a fresh press
 };
 
 // What one key-down stands for.

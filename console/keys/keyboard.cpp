@@ -43,9 +43,15 @@ std::string Console::live_poll_key() {
         if (key_buffer_.empty()) return std::string(key::none);
     }
     last_empty_poll_.reset();
-    std::string text = std::move(key_buffer_.front());
+    std::string text = std::move(key_buffer_.front().text);
     key_buffer_.pop_front();
     return text;
+}
+
+void Console::drop_key_repeats() {
+    service_host();
+    if (replay_) return;
+    std::erase_if(key_buffer_, [](const BufferedKey& key) { return key.repeat; });
 }
 
 // A poll loop with nothing to read would burn a core. From the third empty poll in a row, each

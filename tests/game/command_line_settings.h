@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
+#include "game/settings_from_options.h"
 #include "startup/programs.h"
 
 namespace game_test {
@@ -18,7 +19,7 @@ inline game::Settings settings_from_command_line(const std::vector<std::string>&
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
     const startup::ParsedCommandLine parsed = startup::parse_arguments(startup::kvaplin_program(), views);
     EXPECT_EQ(parsed.action, startup::Action::run) << parsed.error;
-    return {parsed.options.level.value_or(game::first_level), parsed.options.sound};
+    return game::settings_from_options(parsed.options);
 }
 
 // Whether this build was configured with the sound on by default, as its CMake cache says.

@@ -121,9 +121,18 @@ void GameSession::key_after_pause(int tick, std::chrono::milliseconds delay, std
     tick_keys_.push_back({tick, delay, std::move(text)});
 }
 
+void GameSession::repeat_after_pause(int tick, std::chrono::milliseconds delay, std::string text) {
+    tick_keys_.push_back({tick, delay, std::move(text), true});
+}
+
 void GameSession::on_tick(int tick, Instant now) {
     for (const TickKey& key : tick_keys_) {
-        if (key.tick == tick) host.press_at(now + key.delay, key.text);
+        if (key.tick != tick) continue;
+        if (key.repeat) {
+            host.repeat_at(now + key.delay, key.text);
+        } else {
+            host.press_at(now + key.delay, key.text);
+        }
     }
     if (record_limit_ < 0) return;
     if (record_limit_ > 0 && tick > record_limit_) throw ScenarioDone{};

@@ -107,6 +107,8 @@ public:
     void key_for_tick(int tick, std::string text);
     // A key pressed `delay` after the start of the pause of tick `tick`.
     void key_after_pause(int tick, std::chrono::milliseconds delay, std::string text);
+    // As key_after_pause, a press that the keyboard's repeat sends for a key held down.
+    void repeat_after_pause(int tick, std::chrono::milliseconds delay, std::string text);
 
     // Records one sample at each tick pause; ends the run at the pause of tick `ticks` + 1
     // (0: runs on).
@@ -136,6 +138,7 @@ private:
         int tick;
         std::chrono::milliseconds delay;
         std::string text;
+        bool repeat = false;
     };
     std::vector<TickKey> tick_keys_;
 };

@@ -22,6 +22,10 @@ void HeadlessHost::press_at(Instant when, std::string text) {
     script_.push_back({when, KeyPress{std::move(text), false}, false});
 }
 
+void HeadlessHost::repeat_at(Instant when, std::string text) {
+    script_.push_back({when, KeyPress{std::move(text), false, true}, false});
+}
+
 namespace {
 
 // The time `delay` after the last scripted event, or after `now` when none is pending or the

@@ -24,6 +24,8 @@ public:
 
     // Script. Presses are delivered in the order given, each at its virtual time.
     void press_at(Instant when, std::string text);
+    // A press that the keyboard's repeat sends for a key held down.
+    void repeat_at(Instant when, std::string text);
     // A press `delay` after the last scripted event (or after now, when none is pending or the
     // last one lies in the past).
     void press_after(std::chrono::milliseconds delay, std::string text);

@@ -6,12 +6,14 @@
 #include <climits>
 #include <csignal>
 #include <ctime>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "console/screen/frame_layout.h"
+#include "console/hosts/held_key_repeat.h"
 #include "console/hosts/sdl/sdl_audio.h"
 #include "console/hosts/sdl/sdl_connection.h"
 #include "console/hosts/sdl/sdl_gamepad.h"
@@ -153,7 +155,8 @@ struct SdlHost::State {
     void drain_events();
     void handle(const SDL_Event& event);
     bool has_events(Instant when) const {
-        return close_requested || keys.has_ready(when) || gamepads->has_ready(when);
+        return close_requested || keys.has_ready(when) || gamepads->has_ready(when) ||
+               (held_keys && held_keys->has_ready(when));
     }
     Instant longest_quiet_now() const {
         return gamepads->any_connected() ? longest_quiet_with_controller : longest_quiet;
@@ -163,8 +166,13 @@ struct SdlHost::State {
     void toggle_fullscreen();
     void update_refresh_interval();
     void close_window();
+    void open_audio();
 
     Clock::time_point start = Clock::now();
+    std::string title;
+    bool sound_asked;
+    ToneSource* sound_source = nullptr;
+    bool audio_unavailable = false;  // an attempt to open the audio device failed
     VideoSubsystem video;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<sdl::Screen> screen;
@@ -172,6 +180,7 @@ struct SdlHost::State {
 
     KeyAssembler keys;
     std::optional<sdl::Gamepads> gamepads;  // made once the window tells the keyboard's repeat
+    std::optional<HeldKeyRepeat> held_keys;  // with resume_held_key_repeat only
     bool close_requested = false;
     bool restored = false;
     // The window system's connection, when the host can wait on it directly (-1 otherwise).
@@ -187,7 +196,7 @@ struct SdlHost::State {
 };
 
 SdlHost::State::State(std::string_view title, const WindowSettings& settings, GamepadKeys gamepad_buttons)
-    : video(title) {
+    : title(title), sound_asked(settings.sound), video(title) {
     const RendererChoice requested = requested_renderer(settings.renderer);
     int scale = settings.scale;
     SDL_Rect usable{};
@@ -203,12 +212,16 @@ SdlHost::State::State(std::string_view title, const WindowSettings& settings, Ga
     screen = make_screen(window.get(), requested);
 
     // The programs use the keyboard alone; mouse events would only wake the waits.
+    // Key releases matter only to the repeat of a key still held.
     for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
-                              SDL_FINGERMOTION, SDL_FINGERDOWN, SDL_FINGERUP, SDL_KEYUP}) {
+                              SDL_FINGERMOTION, SDL_FINGERDOWN, SDL_FINGERUP}) {
         SDL_EventState(type, SDL_IGNORE);
     }
+    if (!settings.resume_held_key_repeat) SDL_EventState(SDL_KEYUP, SDL_IGNORE);
     SDL_StartTextInput();
-    gamepads.emplace(gamepad_buttons, sdl::keyboard_repeat(window.get()).value_or(KeyRepeat{}));
+    const KeyRepeat repeat = sdl::keyboard_repeat(window.get()).value_or(KeyRepeat{});
+    gamepads.emplace(gamepad_buttons, repeat);
+    if (settings.resume_held_key_repeat) held_keys.emplace(repeat);
     update_refresh_interval();
     connection = sdl::window_system_connection(window.get());
     quiet_until = Instant::min();  // making the screen talked to the window system
@@ -284,11 +297,16 @@ void SdlHost::State::handle(const SDL_Event& event) {
         default: break;
         }
         break;
-    case SDL_KEYDOWN:
-        if (keys.key_down(sdl::describe_key(event.key.keysym), now()) == KeyDownMeaning::Kind::toggle_fullscreen &&
-            event.key.repeat == 0) {
-            toggle_fullscreen();
-        }
+    case SDL_KEYDOWN: {
+        KeyDown key = sdl::describe_key(event.key.keysym);
+        key.repeat = event.key.repeat != 0;
+        const KeyDownMeaning::Kind kind = keys.key_down(key, now());
+        if (kind == KeyDownMeaning::Kind::toggle_fullscreen && !key.repeat) toggle_fullscreen();
+        if (held_keys) held_keys->key_down(event.key.keysym.scancode, key, now());
+        break;
+    }
+    case SDL_KEYUP:
+        if (held_keys) held_keys->key_up(event.key.keysym.scancode, now());
         break;
     case SDL_TEXTINPUT: keys.text_input(event.text.text, now()); break;
     default: gamepads->handle(event, now()); break;
@@ -329,6 +347,16 @@ void SdlHost::State::update_refresh_interval() {
     }
 }
 
+// Opens the audio device for the attached source, once: a program that never sounds touches no
+// audio device, and a failed attempt is not repeated.
+void SdlHost::State::open_audio() {
+    if (audio || audio_unavailable || restored || sound_source == nullptr) return;
+    audio = sdl::AudioOutput::open(*sound_source, start);
+    if (audio) return;
+    audio_unavailable = true;
+    if (sound_asked) std::cerr << title << ": no audio device can play the sound (" << SDL_GetError() << "): the game runs silent\n";
+}
+
 void SdlHost::State::close_window() {
     restored = true;
     audio.reset();
@@ -357,6 +385,7 @@ HostEvents SdlHost::take_events() {
     state.pump_events_unless_quiet(now);
     HostEvents events{state.keys.take_ready(now), state.close_requested};
     std::ranges::move(state.gamepads->take_ready(now), std::back_inserter(events.presses));
+    if (state.held_keys) std::ranges::move(state.held_keys->take_ready(now), std::back_inserter(events.presses));
     state.close_requested = false;
     return events;
 }
@@ -376,6 +405,9 @@ void SdlHost::sleep_until(Instant deadline) {
         }
         if (const auto text_deadline = state.keys.next_deadline()) wake = std::min(wake, *text_deadline);
         if (const auto repeat = state.gamepads->next_deadline()) wake = std::min(wake, *repeat);
+        if (state.held_keys) {
+            if (const auto repeat = state.held_keys->next_deadline()) wake = std::min(wake, *repeat);
+        }
         state.wait_for_events(now, wake);
     }
 }
@@ -393,12 +425,15 @@ double SdlHost::seconds_since_midnight() {
 void SdlHost::attach_sound(ToneSource& source) {
     State& state = *state_;
     if (state.restored) return;  // the program has ended: no more sound
+    state.sound_source = &source;
     if (state.audio) {
         state.audio->set_source(source);
-    } else {
-        state.audio = sdl::AudioOutput::open(source, state.start);
+    } else if (state.sound_asked) {
+        state.open_audio();
     }
 }
+
+void SdlHost::sound_queued() { state_->open_audio(); }
 
 void SdlHost::restore_text_console() { state_->close_window(); }
 

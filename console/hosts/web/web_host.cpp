@@ -5,9 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "console/screen/frame_conversion.h"
+#include "console/hosts/held_key_repeat.h"
 #include "console/hosts/key_assembly.h"
 #include "console/hosts/web/web_keys.h"
 
@@ -32,7 +37,7 @@ constexpr const char* canvas = "#screen";
 }  // namespace
 
 struct WebHost::State {
-    State();
+    explicit State(bool resume_held_key_repeat);
     ~State();
     State(const State&) = delete;
     State& operator=(const State&) = delete;
@@ -41,10 +46,15 @@ struct WebHost::State {
         return std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround((emscripten_get_now() - start) * 1e6)));
     }
     bool key_down(const EmscriptenKeyboardEvent& event);
+    void key_up(const EmscriptenKeyboardEvent& event);
+    static int key_number(const EmscriptenKeyboardEvent& event);
+    bool has_events(Instant when) const { return keys.has_ready(when) || (held_keys && held_keys->has_ready(when)); }
     void schedule_sound();
 
     double start = emscripten_get_now();  // milliseconds of the page's clock
     KeyAssembler keys;
+    // The browser does not tell its keyboard's repeat; the usual delay and rate stand for it.
+    std::optional<HeldKeyRepeat> held_keys;
     // The canvas's pixels: red, green, blue and alpha bytes in memory.
     std::vector<std::uint32_t> rgba = std::vector<std::uint32_t>(screen_width * screen_height);
     ToneSource* sound = nullptr;
@@ -52,15 +62,23 @@ struct WebHost::State {
     bool ended = false;
 };
 
-WebHost::State::State() {
+WebHost::State::State(bool resume_held_key_repeat) {
     emscripten_set_keydown_callback(canvas, this, true,
                                     [](int, const EmscriptenKeyboardEvent* event, void* state) -> EM_BOOL {
                                         return static_cast<State*>(state)->key_down(*event);
                                     });
+    if (!resume_held_key_repeat) return;
+    held_keys.emplace(KeyRepeat{});
+    emscripten_set_keyup_callback(canvas, this, true,
+                                  [](int, const EmscriptenKeyboardEvent* event, void* state) -> EM_BOOL {
+                                      static_cast<State*>(state)->key_up(*event);
+                                      return false;
+                                  });
 }
 
 WebHost::State::~State() {
     emscripten_set_keydown_callback(canvas, nullptr, true, nullptr);
+    if (held_keys) emscripten_set_keyup_callback(canvas, nullptr, true, nullptr);
     kv_silence();
 }
 
@@ -71,7 +89,10 @@ bool WebHost::State::key_down(const EmscriptenKeyboardEvent& event) {
                               event.metaKey != 0};
     if (ended) return false;
     const Instant when = now();
-    const KeyDownMeaning::Kind kind = keys.key_down(web::describe_key(key), when);
+    KeyDown down = web::describe_key(key);
+    down.repeat = event.repeat != 0;
+    const KeyDownMeaning::Kind kind = keys.key_down(down, when);
+    if (held_keys) held_keys->key_down(key_number(event), down, when);
     if (kind == KeyDownMeaning::Kind::toggle_fullscreen) {
         if (event.repeat == 0) kv_toggle_fullscreen();
     } else if (const auto typed = web::typed_text(key)) {
@@ -79,6 +100,17 @@ bool WebHost::State::key_down(const EmscriptenKeyboardEvent& event) {
     }
     kv_wake();
     return !web::leave_to_browser(key);
+}
+
+// The key's place on the keyboard, as a number for the held keys.
+int WebHost::State::key_number(const EmscriptenKeyboardEvent& event) {
+    return static_cast<int>(std::hash<std::string>{}(event.code));
+}
+
+void WebHost::State::key_up(const EmscriptenKeyboardEvent& event) {
+    if (ended) return;
+    held_keys->key_up(key_number(event), now());
+    kv_wake();
 }
 
 // Hands the page the tones to come whenever the schedule has changed since the last look.
@@ -97,7 +129,7 @@ void WebHost::State::schedule_sound() {
     kv_schedule_tones(flat.data(), static_cast<int>(scheduled.size()), start);
 }
 
-WebHost::WebHost() : state_(std::make_unique<State>()) {}
+WebHost::WebHost(bool resume_held_key_repeat) : state_(std::make_unique<State>(resume_held_key_repeat)) {}
 
 WebHost::~WebHost() = default;
 
@@ -112,7 +144,12 @@ void WebHost::present(const Frame& frame) {
 
 HostEvents WebHost::take_events() {
     state_->schedule_sound();
-    return HostEvents{state_->keys.take_ready(state_->now()), false};
+    const Instant now = state_->now();
+    HostEvents events{state_->keys.take_ready(now), false};
+    if (state_->held_keys) {
+        for (KeyPress& press : state_->held_keys->take_ready(now)) events.presses.push_back(std::move(press));
+    }
+    return events;
 }
 
 Instant WebHost::now() { return state_->now(); }
@@ -122,9 +159,12 @@ void WebHost::sleep_until(Instant deadline) {
     state.schedule_sound();
     for (;;) {
         const Instant now = state.now();
-        if (state.keys.has_ready(now) || now >= deadline) return;
+        if (state.has_events(now) || now >= deadline) return;
         Instant wake = deadline;
         if (const auto text_deadline = state.keys.next_deadline()) wake = std::min(wake, *text_deadline);
+        if (state.held_keys) {
+            if (const auto repeat = state.held_keys->next_deadline()) wake = std::min(wake, *repeat);
+        }
         kv_sleep(std::chrono::duration<double, std::milli>(wake - now).count());
     }
 }

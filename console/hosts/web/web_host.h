@@ -13,8 +13,9 @@ namespace console {
 
 class WebHost : public Host {
 public:
-    // Takes the keyboard events of the canvas with the id "screen".
-    WebHost();
+    // Takes the keyboard events of the canvas with the id "screen". With `resume_held_key_repeat`
+    // a key still held repeats again when a key pressed after it is let go.
+    explicit WebHost(bool resume_held_key_repeat = false);
     ~WebHost() override;
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
