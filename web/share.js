@@ -106,8 +106,7 @@
 
   // The game's page on a code: the scratch copy of the play directory, then the code's files in it.
   async function fillScratch(FS, directory, fetchBundled) {
-    const response = await fetch('content/files.json');
-    const bundled = response.ok ? await response.json() : [];
+    const bundled = Array.from((await window.kvaplinBundle()).keys());
     const files = new Map();
     for (const name of bundled) files.set(name, await fetchBundled(name));
     let store = null;
