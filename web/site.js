@@ -50,10 +50,12 @@
   }
   page.responsiveKeys = program === 'kvaplin' && responsiveKeysOn();
 
-  // The query as the program's command line: ?level=N, ?sound=1, ?file=NAME; the switch above.
+  // The query as the program's command line: ?level=N, ?continue=1, ?sound=1, ?file=NAME; the
+  // switch above.
   function programArguments() {
     const args = [];
     if (page.responsiveKeys) args.push('--responsive-keys');
+    if (program === 'kvaplin' && query.get('continue') === '1') args.push('--continue');
     if (query.has('level') && (program === 'kvaplin' || program === 'kvedit')) args.push('--level', query.get('level'));
     if (program === 'kvaplin' && query.has('sound')) args.push(query.get('sound') === '1' ? '--sound' : '--no-sound');
     if (program === 'obredit' && query.has('file')) args.push('--', query.get('file'));
@@ -106,10 +108,17 @@
     }
   }
 
-  // A file the program wrote is stored when the program closes it.
+  // A file the program wrote is stored when the program closes it, and when it renames a file
+  // into place (the game's postup.txt).
   function storeOnClose() {
     const write = FS.write;
     const close = FS.close;
+    const rename = FS.rename;
+    FS.rename = function (from, to) {
+      const result = rename.apply(this, arguments);
+      if (String(to).startsWith(playDirectory + '/') || !String(to).startsWith('/')) store();
+      return result;
+    };
     FS.write = function (stream) {
       stream.kvaplinWritten = true;
       return write.apply(this, arguments);
@@ -120,6 +129,32 @@
       if (written) store();
       return result;
     };
+  }
+
+  // The highest level the game has reached in the play directory (its file postup.txt), or null.
+  function levelReached() {
+    try {
+      const text = new TextDecoder().decode(FS.readFile(playDirectory + '/postup.txt'));
+      if (!/^[0-9]{1,2}\n?$/.test(text)) return null;
+      const level = parseInt(text, 10);
+      return level >= 1 && level <= 99 ? level : null;
+    } catch (error) {
+      return null;
+    }
+  }
+
+  // "Continue at level N" in the link `id`, shown when the game has reached a level.
+  function offerToContinue(id) {
+    const link = document.getElementById(id);
+    const level = program === 'kvaplin' ? levelReached() : null;
+    page.levelReached = level;
+    link.hidden = level === null;
+    if (level === null) return;
+    const continued = new URLSearchParams(query);
+    continued.delete('level');
+    continued.set('continue', '1');
+    link.href = 'kvaplin.html?' + continued.toString();
+    link.textContent = 'Continue at level ' + level;
   }
 
   function openPlayDirectory() {
@@ -134,6 +169,7 @@
         console.error(program + ': the bundled files could not be copied: ' + seedError);
       }
       FS.chdir(playDirectory);
+      offerToContinue('continue');
       storeOnClose();
       await store();
       Module.removeRunDependency('play-directory');
@@ -293,6 +329,9 @@
     let text = program + ' has ended.';
     if (status !== 0 && page.errorLines.length > 0) text = page.errorLines[0];
     document.getElementById('ended-text').textContent = text;
+    offerToContinue('ended-continue');
+    // A level asked for that is not there: the way back to the start.
+    document.getElementById('ended-first-level').hidden = !(program === 'kvaplin' && status === 2);
     document.getElementById('ended').hidden = false;
     document.getElementById('restart').focus();
     listFiles();
