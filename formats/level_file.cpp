@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "console/files/file_keeping.h"
 #include "console/files/numbers.h"
 #include "formats/grid_extent.h"
 
@@ -58,6 +59,9 @@ GameLevel read_game_cells(console::BinaryFile& file, int level_number, LevelMap&
 }  // namespace
 
 LevelPresence level_presence(const std::string& path) {
+    // Where the files are kept elsewhere (a web page's storage), the kept copy is brought in first;
+    // a path that cannot be kept reads as missing.
+    if (console::file_keeping::before_open(path)) return LevelPresence::missing;
     std::ifstream file(path, std::ios::binary);
     if (!file) return LevelPresence::missing;
     // Bytes past the end read as zeros, as the game's reads give them.

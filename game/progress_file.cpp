@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "console/files/file_keeping.h"
+
 namespace game {
 
 namespace {
@@ -16,7 +18,10 @@ constexpr int highest_level = 99;
 }  // namespace
 
 std::optional<int> highest_level_reached() {
-    std::ifstream file{std::string(progress_file_name)};
+    const std::string name(progress_file_name);
+    // Where the files are kept elsewhere (a web page's storage), the kept copy comes in first.
+    if (console::file_keeping::before_open(name)) return std::nullopt;
+    std::ifstream file(name);
     std::string line;
     if (!std::getline(file, line) || line.empty() || line.size() > 2) return std::nullopt;
     int level = 0;
@@ -45,7 +50,12 @@ void keep_level_reached(int level_number) {
     }
     std::error_code error;
     std::filesystem::rename(written, name, error);
-    if (error) std::remove(written.c_str());
+    if (error) {
+        std::remove(written.c_str());
+        return;
+    }
+    // Kept elsewhere, the whole file goes there in one piece.
+    static_cast<void>(console::file_keeping::after_written_close(name));
 }
 
 }  // namespace game

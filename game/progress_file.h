@@ -1,7 +1,8 @@
 #pragma once
 // The highest level reached, kept in the working directory in one small text file: the level
 // number in decimal digits and a line feed. It is written whole or not at all (a new file beside
-// it, then renamed over it), so a game that ends while writing leaves the old number.
+// it, then renamed over it; a web page stores the renamed file in one piece), so a game that ends
+// while writing leaves the old number.
 
 #include <optional>
 #include <string_view>

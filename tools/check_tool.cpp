@@ -15,6 +15,7 @@
 #include "tools/level_check.h"
 #include "tools/level_faults.h"
 #include "tools/recording_commands.h"
+#include "tools/share_commands.h"
 #include "tools/stats_table.h"
 
 namespace {
@@ -54,6 +55,7 @@ void print_help(std::ostream& out) {
     row("--help", "show this help and end");
     row("--version", "show the version and end");
     out << "\nRecordings:\n" << tools::recording_commands_usage;
+    out << "\nSharing levels:\n" << tools::share_commands_usage;
 }
 
 // Fills `settings`. Returns the exit status when the program ends here: 0 after --help or
@@ -140,6 +142,7 @@ int print_stats(const Settings& settings) {
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const std::optional<int> status = tools::run_recording_command(arguments)) return *status;
+    if (const std::optional<int> status = tools::run_share_command(arguments)) return *status;
     Settings settings;
     if (const std::optional<int> status = read_arguments(arguments, settings)) {
         return *status;

@@ -1,5 +1,5 @@
 // The page around one program of the web edition: starts the program with the options of the
-// page's query, keeps the play directory in the browser (IndexedDB), scales the canvas by whole
+// page's query, keeps the play directory in the browser (IndexedDB, through store.js), scales the canvas by whole
 // factors, offers the Files panel, and says when the program has ended.
 'use strict';
 
@@ -22,8 +22,9 @@
     lastError: '',      // the last line on standard error
     errorLines: [],     // every line on standard error, the first 100
     bundled: [],
+    store: null,        // the play directory's store (store.js), once open
     storing: Promise.resolve(),
-    stored: 0,          // how many times the play directory was stored
+    stored: 0,          // how many files a program wrote were stored
   };
   window.kvaplinPage = page;
 
@@ -66,29 +67,19 @@
     document.getElementById('files-status').textContent = text;
   }
 
-  // Stores the play directory in IndexedDB, one store after the other.
-  function store() {
-    page.storing = page.storing.then(() => new Promise((resolve) => {
-      FS.syncfs(false, (error) => {
-        if (error) {
-          console.error(program + ': the play directory could not be stored in the browser: ' + error);
-          setStatus('Could not store the files in the browser.');
-        } else {
-          page.stored++;
-        }
-        resolve();
-      });
-    }));
-    page.storing.then(listFiles);
-    return page.storing;
-  }
+  // The play directory: kept in IndexedDB file by file (store.js); the program sees it in its
+  // in-memory file system, where each file is fetched from the store as it is opened.
+  let store = null;
 
-  function fileSize(path) {
-    try {
-      return FS.stat(path).size;
-    } catch (error) {
-      return -1;
-    }
+  // Runs `operation` (of the store) after those before it, so that a test or a reload can wait
+  // for every store to finish; answers what the operation answers.
+  function storing(operation) {
+    const result = page.storing.then(operation);
+    page.storing = result.then(() => {}, (error) => {
+      console.error(program + ': the play directory could not be stored in the browser: ' + error);
+      setStatus('Could not store the files in the browser.');
+    });
+    return result;
   }
 
   async function fetchBundled(name) {
@@ -97,44 +88,51 @@
     return new Uint8Array(await response.arrayBuffer());
   }
 
-  // Copies every bundled file that the play directory lacks or holds empty.
-  async function seed() {
-    const response = await fetch('content/files.json');
-    page.bundled = response.ok ? await response.json() : [];
-    for (const name of page.bundled) {
-      const path = playDirectory + '/' + name;
-      if (fileSize(path) > 0) continue;
-      FS.writeFile(path, await fetchBundled(name));
-    }
+  // Without a store (a browser that keeps nothing for the page) the programs read the bundled
+  // files, and a save fails with the file error instead of vanishing at the reload.
+  async function playWithoutStore(error) {
+    console.error(program + ': this browser keeps no files for the page: ' + error);
+    setStatus('This browser keeps no files for this page, so nothing can be saved.');
+    for (const name of page.bundled) FS.writeFile(playDirectory + '/' + name, await fetchBundled(name));
+    return {
+      beforeOpen: async (path) => (KvaplinStore.absolutePath(path, FS.cwd()).startsWith(playDirectory + '/')
+        ? KvaplinStore.answer.ok : KvaplinStore.answer.outsidePlayDirectory),
+      afterClose: async () => KvaplinStore.answer.storeFailed,
+    };
   }
 
-  // A file the program wrote is stored when the program closes it, and when it renames a file
-  // into place (the game's postup.txt).
-  function storeOnClose() {
-    const write = FS.write;
-    const close = FS.close;
-    const rename = FS.rename;
-    FS.rename = function (from, to) {
-      const result = rename.apply(this, arguments);
-      if (String(to).startsWith(playDirectory + '/') || !String(to).startsWith('/')) store();
-      return result;
-    };
-    FS.write = function (stream) {
-      stream.kvaplinWritten = true;
-      return write.apply(this, arguments);
-    };
-    FS.close = function (stream) {
-      const written = stream.kvaplinWritten && stream.path && stream.path.startsWith(playDirectory + '/');
-      const result = close.apply(this, arguments);
-      if (written) store();
-      return result;
+  async function openStore() {
+    const response = await fetch('content/files.json');
+    page.bundled = response.ok ? await response.json() : [];
+    try {
+      store = await KvaplinStore.open();
+    } catch (error) {
+      return playWithoutStore(error);
+    }
+    page.store = store;
+    store.onChange(() => listFiles());
+    try {
+      // Every bundled file that the store lacks or holds empty.
+      await store.seed(page.bundled, fetchBundled);
+    } catch (error) {
+      console.error(program + ': the bundled files could not be copied: ' + error);
+    }
+    const files = KvaplinStore.programFiles(store, FS, playDirectory);
+    return {
+      beforeOpen: (path) => files.beforeOpen(path),
+      afterClose: (path) => storing(async () => {
+        const answer = await files.afterClose(path);
+        if (answer === KvaplinStore.answer.ok) page.stored++;
+        return answer;
+      }),
     };
   }
 
   // The highest level the game has reached in the play directory (its file postup.txt), or null.
-  function levelReached() {
+  async function levelReached() {
     try {
-      const text = new TextDecoder().decode(FS.readFile(playDirectory + '/postup.txt'));
+      const bytes = store ? await store.read('postup.txt') : null;
+      const text = bytes ? new TextDecoder().decode(bytes) : '';
       if (!/^[0-9]{1,2}\n?$/.test(text)) return null;
       const level = parseInt(text, 10);
       return level >= 1 && level <= 99 ? level : null;
@@ -144,9 +142,9 @@
   }
 
   // "Continue at level N" in the link `id`, shown when the game has reached a level.
-  function offerToContinue(id) {
+  async function offerToContinue(id) {
     const link = document.getElementById(id);
-    const level = program === 'kvaplin' ? levelReached() : null;
+    const level = program === 'kvaplin' ? await levelReached() : null;
     page.levelReached = level;
     link.hidden = level === null;
     if (level === null) return;
@@ -160,25 +158,18 @@
   function openPlayDirectory() {
     Module.addRunDependency('play-directory');
     FS.mkdir(playDirectory);
-    FS.mount(FS.filesystems.IDBFS, {}, playDirectory);
-    FS.syncfs(true, async (error) => {
-      if (error) console.error(program + ': the stored files could not be read: ' + error);
-      try {
-        await seed();
-      } catch (seedError) {
-        console.error(program + ': the bundled files could not be copied: ' + seedError);
-      }
-      FS.chdir(playDirectory);
-      offerToContinue('continue');
-      storeOnClose();
-      await store();
+    FS.chdir(playDirectory);
+    openStore().then((files) => {
+      Module.playFiles = files;
       Module.removeRunDependency('play-directory');
+      offerToContinue('continue');
     });
   }
 
   // The Files panel.
-  function download(name) {
-    const bytes = FS.readFile(playDirectory + '/' + name);
+  async function download(name) {
+    const bytes = await store.read(name);
+    if (!bytes) return;
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
     link.download = name;
@@ -189,9 +180,13 @@
   }
 
   async function restoreBundled(name) {
-    FS.writeFile(playDirectory + '/' + name, await fetchBundled(name));
-    await store();
-    setStatus(name + ': the bundled file is back.');
+    try {
+      const bytes = await fetchBundled(name);
+      await storing(() => store.write(name, bytes));
+      setStatus(name + ': the bundled file is back.');
+    } catch (error) {
+      setStatus(name + ': the bundled file could not be put back.');
+    }
   }
 
   function button(text, action) {
@@ -202,26 +197,65 @@
     return element;
   }
 
+  // The programs' own readers, in a small module loaded when a file is first checked.
+  let checker = null;
+  function fileChecker() {
+    if (!checker) {
+      checker = new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = 'file_check.js';
+        script.onload = () => kvaplinFileCheck({noInitialRun: true, printErr: (line) => console.error(line)})
+          .then(resolve, reject);
+        script.onerror = () => reject(new Error('file_check.js could not be loaded'));
+        document.head.appendChild(script);
+      });
+    }
+    return checker;
+  }
+
+  // What keeps the game or an editor from reading `bytes` whole as the file `name`, or '' when
+  // nothing does.
+  async function fileFault(name, bytes) {
+    const check = await fileChecker();
+    const path = '/' + name;
+    check.FS.writeFile(path, bytes);
+    try {
+      const answer = check.ccall('kv_file_fault', 'number', ['string'], [path]);
+      const fault = check.UTF8ToString(answer);
+      check._free(answer);
+      return fault;
+    } finally {
+      check.FS.unlink(path);
+    }
+  }
+  page.fileFault = fileFault;
+
+  let listing = Promise.resolve();
   function listFiles() {
-    if (typeof FS === 'undefined' || document.getElementById('files').hidden) return;
+    listing = listing.then(showFiles).catch((error) => console.error(error));
+    return listing;
+  }
+
+  async function showFiles() {
+    if (!store || document.getElementById('files').hidden) return;
+    const files = await store.list();
     const body = document.querySelector('#file-list tbody');
     body.replaceChildren();
-    let names = [];
-    try {
-      names = FS.readdir(playDirectory).filter((name) => FS.isFile(FS.stat(playDirectory + '/' + name).mode));
-    } catch (error) {
-      return;
-    }
-    names.sort();
-    for (const name of names) {
+    for (const file of files) {
       const row = body.insertRow();
-      row.dataset.name = name;
-      row.insertCell().textContent = name;
-      row.insertCell().textContent = String(fileSize(playDirectory + '/' + name));
+      row.dataset.name = file.name;
+      row.insertCell().textContent = file.name;
+      row.insertCell().textContent = String(file.size);
+      const fault = await fileFault(file.name, await store.read(file.name));
+      const state = row.insertCell();
+      if (fault) {
+        row.dataset.damaged = 'true';
+        state.textContent = 'damaged: ' + fault;
+      }
       const actions = row.insertCell();
-      actions.append(button('Download', () => download(name)));
-      if (page.bundled.includes(name)) {
-        actions.append(' ', button('Restore the bundled file', () => restoreBundled(name)));
+      actions.append(button('Download', () => download(file.name)));
+      if (page.bundled.includes(file.name)) {
+        actions.append(' ', button('Restore the bundled file', () => restoreBundled(file.name)));
       }
     }
   }
@@ -233,13 +267,20 @@
         setStatus(file.name + ': not taken, a file name is letters, digits, ".", "_" and "-".');
         continue;
       }
-      FS.writeFile(playDirectory + '/' + file.name, new Uint8Array(await file.arrayBuffer()));
-      taken.push(file.name);
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const fault = await fileFault(file.name, bytes);
+      if (fault) {
+        setStatus(file.name + ' is not taken: ' + fault + '.');
+        continue;
+      }
+      try {
+        await storing(() => store.write(file.name, bytes));
+        taken.push(file.name);
+      } catch (error) {
+        setStatus(file.name + ' could not be stored in this browser.');
+      }
     }
-    if (taken.length > 0) {
-      await store();
-      setStatus('Uploaded: ' + taken.join(', '));
-    }
+    if (taken.length > 0) setStatus('Uploaded: ' + taken.join(', '));
   }
 
   document.getElementById('files-button').addEventListener('click', (event) => {
@@ -329,7 +370,7 @@
     let text = program + ' has ended.';
     if (status !== 0 && page.errorLines.length > 0) text = page.errorLines[0];
     document.getElementById('ended-text').textContent = text;
-    offerToContinue('ended-continue');
+    page.offered = page.storing.then(() => offerToContinue('ended-continue'));
     // A level asked for that is not there: the way back to the start.
     document.getElementById('ended-first-level').hidden = !(program === 'kvaplin' && status === 2);
     document.getElementById('ended').hidden = false;

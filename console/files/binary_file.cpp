@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "console/files/bit_cast.h"
+#include "console/files/file_keeping.h"
 #include "console/errors/errors.h"
 
 namespace console {
@@ -92,6 +93,7 @@ BinaryFile open_binary(std::string_view name) {
     if (name.find('\0') != std::string_view::npos) raise(message::bad_file_name);
     try {
         std::string path(name);
+        if (const auto refusal = file_keeping::before_open(path)) raise(*refusal);
 
         int descriptor = open_retrying(path.c_str(), O_RDWR | O_CREAT, 0666);
         if (descriptor < 0) {
@@ -118,7 +120,8 @@ BinaryFile::BinaryFile(BinaryFile&& other) noexcept
       position_(std::exchange(other.position_, 0)),
       read_ahead_(std::exchange(other.read_ahead_, {})),
       read_ahead_start_(std::exchange(other.read_ahead_start_, 0)),
-      read_ahead_reaches_end_(std::exchange(other.read_ahead_reaches_end_, false)) {}
+      read_ahead_reaches_end_(std::exchange(other.read_ahead_reaches_end_, false)),
+      written_(std::exchange(other.written_, false)) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
@@ -129,6 +132,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         read_ahead_ = std::exchange(other.read_ahead_, {});
         read_ahead_start_ = std::exchange(other.read_ahead_start_, 0);
         read_ahead_reaches_end_ = std::exchange(other.read_ahead_reaches_end_, false);
+        written_ = std::exchange(other.written_, false);
     }
     return *this;
 }
@@ -146,6 +150,9 @@ void BinaryFile::close_file() {
     // file system) still means the values did not all reach the file.
     if (::close(descriptor) != 0 && errno != EINTR) {
         raise(disk_full(errno) ? message::disk_full : message::path_file_access_error);
+    }
+    if (std::exchange(written_, false)) {
+        if (const auto refusal = file_keeping::after_written_close(name_)) raise(*refusal);
     }
 }
 
@@ -190,6 +197,7 @@ void BinaryFile::write_bytes(const std::uint8_t* bytes, std::size_t count) {
     if (descriptor_ < 0) raise(message::bad_file_name_or_number);
     read_ahead_.clear();
     read_ahead_reaches_end_ = false;
+    written_ = true;
     std::size_t done = 0;
     while (done < count) {
         const ssize_t put = ::pwrite(descriptor_, bytes + done, count - done, static_cast<off_t>(position_));

@@ -42,7 +42,9 @@ public:
     // file's length and content stay as they are.
     void reserve(long long length);
 
-    // Releases the file; reading or writing afterwards raises "Bad file name or number".
+    // Releases the file; reading or writing afterwards raises "Bad file name or number". A file
+    // written since it was opened is then handed to where files are kept (file_keeping.h), and a
+    // failure there raises its error.
     void close_file();
 
     // Runs `read` over this file and returns what it returns. A fatal error raised within it
@@ -74,6 +76,7 @@ private:
     std::vector<std::uint8_t> read_ahead_;
     long long read_ahead_start_ = 0;
     bool read_ahead_reaches_end_ = false;
+    bool written_ = false;  // since the file was opened
 };
 
 template <>

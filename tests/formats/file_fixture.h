@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "console/errors/errors.h"
+#include "console/files/binary_file.h"
 #include "tests/support/scratch_directory.h"
 
 namespace format_tests {

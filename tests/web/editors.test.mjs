@@ -6,20 +6,14 @@ import assert from 'node:assert/strict';
 import {readFile} from 'node:fs/promises';
 import path from 'node:path';
 import {serveSiteInBrowser, openProgram, press, type, waitForPixels, countColour, siteDirectory,
-        patience, sleep} from './lib.mjs';
+        patience, sleep, storedFile} from './lib.mjs';
 
 const site = serveSiteInBrowser();
 
-// The bytes of a file in the page's play directory, once every store has finished.
-async function playFile(page, name) {
-  await page.evaluate(() => window.kvaplinPage.storing);
-  return Buffer.from(await page.evaluate((name) => Array.from(FS.readFile('/play/' + name)), name));
-}
-
-// The stores that have finished so far.
+// The stores of written files that have finished so far.
 const stores = (page) => page.evaluate(() => window.kvaplinPage.stored);
 
-// Waits until the play directory has been stored once more than `count` times.
+// Waits until a written file has been stored once more than `count` times.
 async function storedAfter(page, count) {
   await page.waitForFunction((count) => window.kvaplinPage.stored > count, {timeout: patience}, count);
 }
@@ -43,7 +37,7 @@ test('kvedit saves level 13, a reload keeps it, and kvaplin.html?level=13 plays 
   await storedAfter(page, before);
 
   // The level file: 4826 bytes, the two cells at 8 + 2 * (49x + y), the title at the end.
-  const level = await playFile(page, 'uroven13.ur');
+  const level = await storedFile(page, 'uroven13.ur');
   assert.equal(level.length, 4826);
   assert.equal(level.readFloatLE(0), 48);
   assert.equal(level.readInt16LE(8 + 2 * (49 * 5 + 5)), 2);
@@ -99,7 +93,7 @@ test('obredit opens zed.obr, paints a pixel and saves the picture', async () => 
   await press(page, Array(width - 1).fill('ArrowRight').concat(Array(height - 1).fill('ArrowDown'), ['Enter']), 60);
   await type(page, 'zed.obr\n');
   await storedAfter(page, before);
-  const saved = await playFile(page, 'zed.obr');
+  const saved = await storedFile(page, 'zed.obr');
   assert.equal(saved.length, bundled.length);
   assert.equal(saved.readInt16LE(8), paint);
   assert.deepEqual(saved.subarray(10), bundled.subarray(10), 'every other pixel is as it was');

@@ -1,12 +1,13 @@
 // The play directory in the browser: seeded from the bundled files without overwriting (an empty
-// file is replaced), the Files panel's download, upload and restore, and a bad uploaded level
-// ending the game with its report on the page and in the browser's console.
+// file is replaced), the Files panel's download, upload (checked by the programs' readers), its
+// marks on damaged files and restore, and a bad stored level ending the game with its report on
+// the page and in the browser's console.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFile, writeFile, mkdtemp, rm, readdir} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
-import {serveSiteInBrowser, openProgram, press, siteDirectory, patience, sleep} from './lib.mjs';
+import {serveSiteInBrowser, openProgram, press, siteDirectory, patience, sleep, storedFile, storeFile} from './lib.mjs';
 
 const site = serveSiteInBrowser();
 let scratch;
@@ -19,14 +20,32 @@ after(async () => {
 
 const bundledFile = (name) => readFile(path.join(siteDirectory, 'content', name));
 
-async function playFile(page, name) {
-  await page.evaluate(() => window.kvaplinPage.storing);
-  return Buffer.from(await page.evaluate((name) => Array.from(FS.readFile('/play/' + name)), name));
-}
-
 async function openFilesPanel(page) {
   await page.click('#files-button');
   await page.waitForSelector('#file-list tbody tr[data-name="zed.obr"]', {timeout: patience});
+}
+
+function randomBytes(count) {
+  const bytes = Buffer.alloc(count);
+  for (let i = 0; i < count; i++) bytes[i] = Math.floor(Math.random() * 256);
+  return bytes;
+}
+
+// A level file of the editors' 4826 bytes with the given header.
+function levelWithHeader(width, height) {
+  const bytes = Buffer.alloc(4826);
+  bytes.writeFloatLE(width, 0);
+  bytes.writeFloatLE(height, 4);
+  return bytes;
+}
+
+// A picture file: the header (highest x and y), then `pixels` pixels of colour 5.
+function pictureBytes(width, height, pixels) {
+  const bytes = Buffer.alloc(8 + 2 * pixels);
+  bytes.writeFloatLE(width, 0);
+  bytes.writeFloatLE(height, 4);
+  for (let i = 0; i < pixels; i++) bytes.writeInt16LE(5, 8 + 2 * i);
+  return bytes;
 }
 
 // The Files panel's rows as {name: bytes}.
@@ -65,41 +84,81 @@ test('the panel lists the seeded play directory, downloads a file and takes an u
                              {timeout: patience});
   await input.uploadFile(uploaded);
   await page.waitForSelector('#file-list tr[data-name="uroven14.ur"]', {timeout: patience});
-  assert.deepEqual(await playFile(page, 'uroven14.ur'), await bundledFile('uroven2.ur'));
+  assert.deepEqual(await storedFile(page, 'uroven14.ur'), await bundledFile('uroven2.ur'));
   assert.equal((await listedFiles(page))['bad name.ur'], undefined);
 
   // It is kept in the browser: after a reload it is still there.
   await page.reload({waitUntil: 'load'});
   await page.waitForFunction(() => window.kvaplinPage.frameTimes.length > 0, {timeout: patience});
-  assert.deepEqual(await playFile(page, 'uroven14.ur'), await bundledFile('uroven2.ur'));
+  assert.deepEqual(await storedFile(page, 'uroven14.ur'), await bundledFile('uroven2.ur'));
   await page.close();
 });
 
-test('restoring a bundled file, and an emptied one seeded again', async () => {
-  const page = await openProgram(site.browser, site.url + 'obredit.html');
+const statusLine = (page) => page.$eval('#files-status', (element) => element.textContent);
+
+test('an upload that the game or an editor would not read whole is refused with the reason', async () => {
+  const page = await openProgram(site.browser, site.url + 'kvaplin.html');
   await openFilesPanel(page);
-  const changed = path.join(scratch, 'zed.obr');
-  await writeFile(changed, Buffer.from([1, 2, 3, 4, 5, 6, 7, 8, 9, 10]));
-  await (await page.$('#upload')).uploadFile(changed);
-  await page.waitForFunction(() => /Uploaded: zed.obr/.test(document.getElementById('files-status').textContent),
+  const input = await page.$('#upload');
+  const cases = [
+    // 5,120 random bytes as level 1: refused for their size, or for their header when that is
+    // beyond the map.
+    {name: 'uroven1.ur', bytes: randomBytes(5120),
+     reason: /^uroven1\.ur is not taken: (5120 bytes, but a level file|its header gives a level of)/},
+    // A level of the right size whose header's width is beyond the map's 51 columns.
+    {name: 'uroven1.ur', bytes: levelWithHeader(60, 48), reason: /^uroven1\.ur is not taken: its header gives a level of 60 × 48/},
+    // A 10 x 10 picture header with only 50 pixels.
+    {name: 'zed.obr', bytes: pictureBytes(9, 9, 50), reason: /^zed\.obr is not taken: 108 bytes, but a picture of this header needs 208/},
+    {name: 'notes.txt', bytes: Buffer.from('hello'), reason: /^notes\.txt is not taken: not a level file/},
+  ];
+  for (const {name, bytes, reason} of cases) {
+    const file = path.join(scratch, name);
+    await writeFile(file, bytes);
+    await input.uploadFile(file);
+    await page.waitForFunction(() => /not taken/.test(document.getElementById('files-status').textContent),
+                               {timeout: patience});
+    const line = await statusLine(page);
+    assert.match(line, reason);
+    assert.ok(!line.includes('\n'), 'one line');
+    await page.evaluate(() => { document.getElementById('files-status').textContent = ''; });
+  }
+  assert.deepEqual(await storedFile(page, 'uroven1.ur'), await bundledFile('uroven1.ur'), 'level 1 is as it was');
+  assert.deepEqual(await storedFile(page, 'zed.obr'), await bundledFile('zed.obr'));
+  assert.equal(await storedFile(page, 'notes.txt'), null);
+
+  // A sound picture under a new name is taken.
+  const good = path.join(scratch, 'muj.obr');
+  await writeFile(good, pictureBytes(1, 1, 4));
+  await input.uploadFile(good);
+  await page.waitForFunction(() => /Uploaded: muj.obr/.test(document.getElementById('files-status').textContent),
                              {timeout: patience});
-  assert.equal((await playFile(page, 'zed.obr')).length, 10);
+  assert.deepEqual(await storedFile(page, 'muj.obr'), pictureBytes(1, 1, 4));
+  await page.close();
+});
+
+test('the panel marks a damaged stored file, restores it, and an emptied one is seeded again', async () => {
+  const page = await openProgram(site.browser, site.url + 'obredit.html');
+  await storeFile(page, 'zed.obr', Buffer.from([0, 0, 0x20, 0x41, 0, 0, 0x20, 0x41, 9, 0]));  // 11 x 11, one pixel
+  await openFilesPanel(page);
+  await page.waitForSelector('#file-list tr[data-name="zed.obr"][data-damaged="true"]', {timeout: patience});
+  assert.match(await page.$eval('#file-list tr[data-name="zed.obr"]', (row) => row.textContent),
+               /damaged: 10 bytes, but a picture of this header needs 250 bytes/);
+  assert.equal(await page.$('#file-list tr[data-name="ohen.obr"][data-damaged]'), null, 'a sound file is not marked');
 
   await page.click('#file-list tr[data-name="zed.obr"] button:nth-of-type(2)');
   await page.waitForFunction(() => /bundled file is back/.test(document.getElementById('files-status').textContent),
                              {timeout: patience});
-  assert.deepEqual(await playFile(page, 'zed.obr'), await bundledFile('zed.obr'));
+  assert.deepEqual(await storedFile(page, 'zed.obr'), await bundledFile('zed.obr'));
+
+  await page.waitForSelector('#file-list tr[data-name="zed.obr"]:not([data-damaged])', {timeout: patience});
 
   // A file left empty is replaced by the bundled one when a page opens; a changed one stays.
-  await page.evaluate(() => {
-    FS.writeFile('/play/ohen.obr', new Uint8Array(0));
-    FS.writeFile('/play/uroven3.ur', new Uint8Array([7, 7, 7]));
-  });
-  await page.evaluate(() => new Promise((resolve) => FS.syncfs(false, resolve)));
+  await storeFile(page, 'ohen.obr', Buffer.alloc(0));
+  await storeFile(page, 'uroven3.ur', Buffer.from([7, 7, 7]));
   await page.reload({waitUntil: 'load'});
   await page.waitForFunction(() => window.kvaplinPage.frameTimes.length > 0, {timeout: patience});
-  assert.deepEqual(await playFile(page, 'ohen.obr'), await bundledFile('ohen.obr'));
-  assert.deepEqual(await playFile(page, 'uroven3.ur'), Buffer.from([7, 7, 7]));
+  assert.deepEqual(await storedFile(page, 'ohen.obr'), await bundledFile('ohen.obr'));
+  assert.deepEqual(await storedFile(page, 'uroven3.ur'), Buffer.from([7, 7, 7]));
   await page.close();
 });
 
@@ -110,7 +169,7 @@ test('a bad level ends the game with its report on the page and in the console',
   bad.writeFloatLE(60, 4);
   const errors = [];
   const page = await openProgram(site.browser, site.url + 'kvaplin.html', {errors});
-  await page.evaluate((bytes) => FS.writeFile('/play/uroven1.ur', new Uint8Array(bytes)), Array.from(bad));
+  await storeFile(page, 'uroven1.ur', bad);
   await sleep(300);
   await press(page, 'Enter');
   await page.waitForFunction(() => /Subscript out of range/.test(window.kvaplinPage.lastError),

@@ -166,3 +166,24 @@ export async function type(page, text) {
 }
 
 export const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+
+// The bytes of a file in the play directory kept in the browser (once every store the page began
+// has finished), or null when there is no such file.
+export async function storedFile(page, name) {
+  const bytes = await page.evaluate(async (name) => {
+    await window.kvaplinPage.storing;
+    const stored = await window.kvaplinPage.store.read(name);
+    return stored ? Array.from(stored) : null;
+  }, name);
+  return bytes ? Buffer.from(bytes) : null;
+}
+
+// Stores a file in the play directory kept in the browser, as another page would.
+export async function storeFile(page, name, bytes) {
+  await page.evaluate((name, bytes) => window.kvaplinPage.store.write(name, new Uint8Array(bytes)),
+                      name, Array.from(bytes));
+}
+
+// The names in the play directory kept in the browser.
+export const storedNames = (page) =>
+  page.evaluate(async () => (await window.kvaplinPage.store.list()).map((file) => file.name));

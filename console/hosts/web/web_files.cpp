@@ -1,6 +1,5 @@
-// The browser's file system (Emscripten's, in memory and kept in IndexedDB) has no space to set
-// aside and its C library no fallocate: the web host supplies one that says so, and the writes
-// themselves report a failure.
+// The browser's file system (Emscripten's, in memory) has no space to set aside and its C library
+// no fallocate: the web build supplies one that says so, and the writes themselves report a failure.
 #include <fcntl.h>
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 // The page's side of the web host: the canvas, the sleeps that give the browser its thread back,
-// the clock of the day and the tones through Web Audio. The page script (web/site.js) supplies
-// what belongs to the page: Module.canvas, Module.sound, Module.onFrameShown and
-// Module.toggleFullscreen.
+// the clock of the day, the tones through Web Audio, and the waits for the page's file storage.
+// The page script (web/site.js) supplies what belongs to the page: Module.canvas, Module.sound,
+// Module.onFrameShown, Module.toggleFullscreen and Module.playFiles (web/store.js).
 
 mergeInto(LibraryManager.library, {
   $KV: {
@@ -46,6 +46,32 @@ mergeInto(LibraryManager.library, {
       return KV.audio;
     },
 
+    // Calls `start` once (not again when Asyncify resumes the import) and waits for the promise
+    // of a number that it returns with the program suspended; answers that number to the
+    // program, `failed` for a rejected promise.
+    awaitAnswer: function(start, failed) {
+      return Asyncify.handleSleep(function(wakeUp) {
+        runtimeKeepalivePush();
+        Promise.resolve().then(start).then(function(answer) { return answer; }, function(error) {
+          console.error(error);
+          return failed;
+        }).then(function(answer) {
+          runtimeKeepalivePop();
+          callUserCallback(function() { wakeUp(answer); });
+        });
+      });
+    },
+
+    // The page's play files (Module.playFiles) asked `method` for the C string `path`; 0 when the
+    // page keeps no files of its own, 2 when asking failed.
+    askPlayFiles: function(method, path) {
+      var name = UTF8ToString(path);
+      return KV.awaitAnswer(function() {
+        var files = Module['playFiles'];
+        return files ? files[method](name) : 0;
+      }, 2);
+    },
+
     stopTone: function(tone, at) {
       try {
         tone.oscillator.stop(at);
@@ -88,6 +114,20 @@ mergeInto(LibraryManager.library, {
   kv_wake: function() {
     var waker = KV.waker;
     if (waker) Promise.resolve().then(waker);
+  },
+
+  // Before a program opens a file: the page puts the stored copy in place (0), or refuses the
+  // path (1), or its storage failed (2).
+  kv_file_before_open__deps: ['$KV', '$runtimeKeepalivePush', '$runtimeKeepalivePop', '$callUserCallback'],
+  kv_file_before_open: function(path) {
+    return KV.askPlayFiles('beforeOpen', path);
+  },
+
+  // After a program closed a file it wrote: the page stores it (0), or refuses the path (1), or
+  // its storage failed (2) or is full (3).
+  kv_file_after_close__deps: ['$KV', '$runtimeKeepalivePush', '$runtimeKeepalivePop', '$callUserCallback'],
+  kv_file_after_close: function(path) {
+    return KV.askPlayFiles('afterClose', path);
   },
 
   kv_key_pressed__deps: ['$KV'],
