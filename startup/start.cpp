@@ -13,7 +13,8 @@ namespace {
 // The window's settings, with sound asked for when the program has a sound switch that is on.
 console::WindowSettings window_settings(const Program& program, const Options& options) {
     console::WindowSettings window = options.window;
-    const auto offers_sound = std::ranges::any_of(program.options, [](const OptionSpec& spec) { return spec.name == "sound"; });
+    const auto offers_sound = std::any_of(program.options.begin(), program.options.end(),
+                                          [](const OptionSpec& spec) { return spec.name == "sound"; });
     window.sound = options.sound && offers_sound;
     return window;
 }
@@ -30,7 +31,7 @@ int start(const Program& program, int argc, const char* const* argv, const Progr
     if (check) {
         if (const std::string refused = check(parsed.options); !refused.empty()) {
             std::cerr << program.name << ": " << refused << '\n';
-            return 2;
+            return console::end_without_window(2);
         }
     }
     return run_with_options(program, parsed.options, body);

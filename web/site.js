@@ -141,13 +141,13 @@
     }
   }
 
-  // "Continue at level N" in the link `id`, shown when the game has reached a level.
+  // "Continue at level N" in the link `id`, shown when the game has reached a level after the first.
   async function offerToContinue(id) {
     const link = document.getElementById(id);
     const level = program === 'kvaplin' ? await levelReached() : null;
     page.levelReached = level;
-    link.hidden = level === null;
-    if (level === null) return;
+    link.hidden = level === null || level < 2;
+    if (link.hidden) return;
     const continued = new URLSearchParams(query);
     continued.delete('level');
     continued.set('continue', '1');
