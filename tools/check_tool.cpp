@@ -90,6 +90,13 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, Set
     return std::nullopt;
 }
 
+// The line that reports an error met while checking `file`: a content error names its file
+// itself, any other error gets the file's name in front.
+std::string error_line(const std::string& file, const std::exception& error) {
+    if (dynamic_cast<const tools::ContentError*>(&error) != nullptr) return error.what();
+    return file + ": " + error.what();
+}
+
 int check_levels(const Settings& settings) {
     int failures = 0;
     for (const std::string& file : settings.files) {
@@ -98,7 +105,7 @@ int check_levels(const Settings& settings) {
             std::cout << file << ": " << check.report << '\n';
             if (!check.passed) ++failures;
         } catch (const std::exception& error) {
-            std::cout << file << ": " << error.what() << '\n';
+            std::cout << error_line(file, error) << '\n';
             ++failures;
         }
     }
@@ -129,7 +136,7 @@ int print_stats(const Settings& settings) {
                 ++failures;
             }
         } catch (const std::exception& error) {
-            std::cerr << file << ": " << error.what() << '\n';
+            std::cerr << error_line(file, error) << '\n';
             ++failures;
         }
     }
