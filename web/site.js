@@ -335,7 +335,8 @@
   // The keys belong to the program: after a page control has done its work they go back to the
   // canvas, a click on the stage gives it the keys, and while it has lost them the page says so.
   function keysToProgram() {
-    if (!page.ended && page.refused === '') canvas.focus({preventScroll: true});
+    const asking = !document.getElementById('restart-question').hidden;
+    if (!page.ended && page.refused === '' && !asking) canvas.focus({preventScroll: true});
   }
   stage.addEventListener('click', keysToProgram);
   // (The Files panel's buttons come and go with its list: the panel hears their clicks.)
@@ -442,6 +443,7 @@
     // A fatal error's report is one line; a refused query's first line says what is wrong.
     let text = program + ' has ended.';
     if (status !== 0 && page.errorLines.length > 0) text = page.errorLines[0];
+    document.getElementById('loading').hidden = true;
     document.getElementById('ended-text').textContent = text;
     document.getElementById('ended').hidden = false;
     showFocusHint();
