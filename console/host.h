@@ -88,6 +88,10 @@ public:
     // From now on the host's audio output plays `source` (silently when there is no audio device).
     virtual void attach_sound(ToneSource& source) = 0;
 
+    // Called before a tone is queued on the attached source: a host whose audio output opens only
+    // once there is something to hear opens it now.
+    virtual void sound_queued() {}
+
     // Gives the display back as the program found it; called once when the program ends.
     virtual void restore_text_console() = 0;
 };

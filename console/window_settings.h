@@ -10,6 +10,10 @@ struct WindowSettings {
     bool fullscreen = false;
     int scale = 0;  // the window is this many times the screen; 0: the largest that fits the desktop
     RendererChoice renderer = RendererChoice::automatic;
+    // The program was asked for sound: its audio device opens at the start, and one line on
+    // standard error says so when none can. Otherwise the device opens only for the first tone,
+    // and quietly stays shut when there is none.
+    bool sound = false;
     // When the newest of several held keys is let go, the key held before it repeats again after
     // the repeat delay (a window system repeats only the newest key).
     bool resume_held_key_repeat = false;

@@ -10,7 +10,7 @@ build=${1:-$top/build-fuzz}
 runs=${FUZZ_RUNS:-20000}
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-  -DKVAPLIN_FUZZ=ON -DKVAPLIN_TESTS=OFF -DKVAPLIN_BENCHMARKS=OFF >/dev/null
+  -DKVAPLIN_FUZZ=ON -DKVAPLIN_TESTS=OFF -DKVAPLIN_BENCHMARKS=OFF -DKVAPLIN_WERROR=ON >/dev/null
 cmake --build "$build" --target fuzz_targets
 
 scratch=$(mktemp -d)

@@ -1,5 +1,6 @@
 #include "startup/start.h"
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -7,6 +8,19 @@
 #include "startup/recordings.h"
 
 namespace startup {
+namespace {
+
+// The window's settings, with sound asked for when the program has a sound switch that is on.
+console::WindowSettings window_settings(const Program& program, const Options& options) {
+    console::WindowSettings window = options.window;
+    // std::any_of over the range: the web toolchain's library has no std::ranges::any_of.
+    const auto offers_sound = std::any_of(program.options.begin(), program.options.end(),
+                                          [](const OptionSpec& spec) { return spec.name == "sound"; });
+    window.sound = options.sound && offers_sound;
+    return window;
+}
+
+}  // namespace
 
 int start(const Program& program, int argc, const char* const* argv, const ProgramBody& body) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -21,7 +35,7 @@ int run_with_options(const Program& program, Options options, const ProgramBody&
     auto prepared = RunRecording::prepare(program, options, std::cerr);
     if (const int* status = std::get_if<int>(&prepared)) return *status;
     RunRecording& recording = *std::get<std::unique_ptr<RunRecording>>(prepared);
-    const int status = console::run_in_window(program.name, options.window, program.gamepad_buttons, [&](console::Console& console) {
+    const int status = console::run_in_window(program.name, window_settings(program, options), program.gamepad_buttons, [&](console::Console& console) {
         recording.attach(console);
         body(console, options);
     });

@@ -1,8 +1,8 @@
 // Build step: writes the console's code page 437 font as a C++ source file. Every byte's glyph
-// comes from the Linux console font through its Unicode table, or from Unifont for the symbols
-// that the console font lacks; bytes 0 and 32 are blank.
+// comes from the Linux console font through its Unicode table, or, for the few characters that
+// the console font lacks, from the glyphs the project draws itself; bytes 0 and 32 are blank.
 //
-// Usage: generate_font_glyphs <console font .psf.gz> <unifont .hex> <output .cpp>
+// Usage: generate_font_glyphs <console font .psf.gz> <drawn glyphs .txt> <output .cpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +14,7 @@
 
 #include "console/font/cp437_unicode.h"
 #include "console/font/psf_font.h"
-#include "console/font/unifont_hex.h"
+#include "console/font/drawn_glyphs.h"
 
 namespace console::font_source {
 namespace {
@@ -26,31 +26,31 @@ std::string code_point_name(char32_t code_point) {
 }
 
 std::array<Glyph, 256> build_font(const std::map<char32_t, Glyph>& console_font,
-                                  const std::map<char32_t, Glyph>& unifont, int& taken_from_unifont) {
+                                  const std::map<char32_t, Glyph>& drawn, int& taken_from_drawn) {
     std::array<Glyph, 256> glyphs{};
-    taken_from_unifont = 0;
+    taken_from_drawn = 0;
     for (std::size_t byte = 0; byte < glyphs.size(); ++byte) {
         if (byte == 0 || byte == ' ') continue;  // blank
         const char32_t code_point = cp437_unicode[byte];
         if (const auto found = console_font.find(code_point); found != console_font.end()) {
             glyphs[byte] = found->second;
-        } else if (const auto fallback = unifont.find(code_point); fallback != unifont.end()) {
+        } else if (const auto fallback = drawn.find(code_point); fallback != drawn.end()) {
             glyphs[byte] = fallback->second;
-            ++taken_from_unifont;
+            ++taken_from_drawn;
         } else {
             throw std::runtime_error("no 8 x 16 glyph for byte " + std::to_string(byte) + " (" +
-                                     code_point_name(code_point) + ") in either font");
+                                     code_point_name(code_point) + ") in the console font or the drawn glyphs");
         }
     }
     return glyphs;
 }
 
 void write_source(const std::array<Glyph, 256>& glyphs, const std::filesystem::path& output,
-                  const std::filesystem::path& console_font, const std::filesystem::path& unifont) {
+                  const std::filesystem::path& console_font, const std::filesystem::path& drawn) {
     std::ofstream file(output, std::ios::trunc);
     if (!file) throw std::runtime_error("cannot write " + output.string());
     file << "// Generated at build time by generate_font_glyphs from\n// " << console_font.string() << "\n// and "
-         << unifont.string() << ". Do not edit.\n"
+         << drawn.filename().string() << ". Do not edit.\n"
          << "#include \"console/font/font.h\"\n\n"
          << "namespace console {\n\nnamespace {\n\n"
          << "constexpr std::array<Glyph, 256> glyphs{{\n";
@@ -75,18 +75,18 @@ void write_source(const std::array<Glyph, 256>& glyphs, const std::filesystem::p
 int main(int argument_count, char** arguments) {
     using namespace console::font_source;
     if (argument_count != 4) {
-        std::cerr << "usage: generate_font_glyphs <console font .psf.gz> <unifont .hex> <output .cpp>\n";
+        std::cerr << "usage: generate_font_glyphs <console font .psf.gz> <drawn glyphs .txt> <output .cpp>\n";
         return 2;
     }
     try {
         const std::filesystem::path console_font_path = arguments[1];
-        const std::filesystem::path unifont_path = arguments[2];
+        const std::filesystem::path drawn_path = arguments[2];
         const std::filesystem::path output = arguments[3];
-        int taken_from_unifont = 0;
+        int taken_from_drawn = 0;
         const auto glyphs =
-            build_font(read_psf_font(console_font_path), read_unifont_hex(unifont_path), taken_from_unifont);
-        write_source(glyphs, output, console_font_path, unifont_path);
-        std::cout << "generate_font_glyphs: 256 glyphs, " << taken_from_unifont << " of them from Unifont\n";
+            build_font(read_psf_font(console_font_path), read_drawn_glyphs(drawn_path), taken_from_drawn);
+        write_source(glyphs, output, console_font_path, drawn_path);
+        std::cout << "generate_font_glyphs: 256 glyphs, " << taken_from_drawn << " of them drawn by the project\n";
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "generate_font_glyphs: " << error.what() << '\n';

@@ -58,10 +58,12 @@ void TonePlayer::play_tune(std::string_view tune) {
 }
 
 void TonePlayer::beep() {
+    console_.host_.sound_queued();
     queue_.try_push({EntryKind::tone, tone::beep_frequency, tone::beep_periods}, now());
 }
 
 void TonePlayer::queue_when_room(const ToneEntry& entry, std::optional<Instant> meant_at) {
+    if (entry.kind == EntryKind::tone && entry.frequency > 0) console_.host_.sound_queued();
     while (!queue_.try_push(entry, now(), meant_at)) {
         if (const std::optional<Instant> room = queue_.room_at(now())) sleep_until(*room);
     }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -28,10 +30,10 @@ inline Bytes read_bytes(const std::filesystem::path& path) { return test_support
 
 inline void write_bytes(const std::filesystem::path& path, const Bytes& bytes) { test_support::write_file(path, bytes); }
 
+// The float's bytes in memory order, appended one at a time: GCC 12 at -O3 takes a range insert
+// into a vector that has just grown for an overflow of the new storage (a false warning).
 inline void put_float(Bytes& bytes, float value) {
-    std::uint8_t raw[4];
-    std::memcpy(raw, &value, 4);
-    bytes.insert(bytes.end(), raw, raw + 4);
+    for (const std::uint8_t byte : std::bit_cast<std::array<std::uint8_t, 4>>(value)) bytes.push_back(byte);
 }
 
 inline void put_int16(Bytes& bytes, std::int16_t value) {

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes pinned_glyphs.h: the expected 8 x 16 bitmaps of a handful of code page 437 bytes, read
-straight from Debian's font files by a route of its own (Python's gzip and struct, Python's cp437
+straight from Debian's console font by a route of its own (Python's gzip and struct, Python's cp437
 codec for the byte's character), and the characters of the bytes 0x80 to 0xFF from that codec, so
-that the tests can hold the console's generated font and code page table against them.
+that the tests can hold the console's generated font and code page table against them. The
+characters that the console font lacks, which the project draws itself, are pinned by the rows
+written out by hand below, apart from the drawing the build reads.
 
-Usage: python3 pin_glyphs.py [console font .psf.gz] [unifont .hex] > pinned_glyphs.h
+Usage: python3 pin_glyphs.py [console font .psf.gz] > pinned_glyphs.h
 """
 import codecs
 import gzip
@@ -12,15 +14,27 @@ import struct
 import sys
 
 CONSOLE_FONT = "/usr/share/consolefonts/FullGreek-VGA16.psf.gz"
-UNIFONT = "/usr/share/unifont/unifont.hex"
+
+# The glyphs the project draws itself, row by row from the top (bit 7 is the left pixel).
+DRAWN = {
+    0x25BA: [0x00, 0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFE, 0xF8, 0xF0, 0xE0, 0xC0, 0x80, 0x00, 0x00, 0x00, 0x00],
+    0x25C4: [0x00, 0x02, 0x06, 0x0E, 0x1E, 0x3E, 0xFE, 0x3E, 0x1E, 0x0E, 0x06, 0x02, 0x00, 0x00, 0x00, 0x00],
+    0x00E5: [0x00, 0x38, 0x6C, 0x38, 0x00, 0x78, 0x0C, 0x7C, 0xCC, 0xCC, 0xCC, 0x76, 0x00, 0x00, 0x00, 0x00],
+    0x00EC: [0x00, 0x00, 0x60, 0x30, 0x00, 0x38, 0x18, 0x18, 0x18, 0x18, 0x18, 0x3C, 0x00, 0x00, 0x00, 0x00],
+    0x00C5: [0x38, 0x6C, 0x38, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0x00, 0x00, 0x00, 0x00],
+    0x00F2: [0x00, 0x00, 0x60, 0x30, 0x00, 0x7C, 0xC6, 0xC6, 0xC6, 0xC6, 0xC6, 0x7C, 0x00, 0x00, 0x00, 0x00],
+}
 
 # The characters that Python's cp437 codec leaves as control codes: the PC's graphic symbols.
 GRAPHIC_SYMBOLS = {0x01: 0x263A, 0x7F: 0x2302}
 
 # Every printable ASCII byte (all the programs' texts), and a few of the others: accented letters,
-# shading and block characters, a box-drawing line, a Greek letter and two graphic symbols.
+# shading and block characters, a box-drawing line, a Greek letter, two graphic symbols, and every
+# byte whose glyph the project draws itself.
 PINNED = list(range(0x21, 0x7F)) + [0x01, 0x7F, 0x81, 0x82, 0x8A, 0xA0, 0xB0, 0xB1, 0xB2, 0xC4, 0xC5,
-                                    0xDB, 0xDC, 0xE1, 0xE3, 0xF9, 0xFA]
+                                    0xDB, 0xDC, 0xE1, 0xE3, 0xF9, 0xFA,
+                                    0x10, 0x11, 0x86, 0x8D, 0x8F, 0x95]
+GRAPHIC_SYMBOLS.update({0x10: 0x25BA, 0x11: 0x25C4})
 
 
 def psf1_glyphs(path):
@@ -45,24 +59,17 @@ def psf1_glyphs(path):
     return by_code_point
 
 
-def unifont_glyph(path, code_point):
-    wanted = f"{code_point:04X}:"
-    with open(path, encoding="ascii") as lines:
-        for line in lines:
-            if line.startswith(wanted):
-                digits = line.strip().split(":")[1]
-                if len(digits) != 32:
-                    raise SystemExit(f"U+{code_point:04X} is wide in Unifont")
-                return bytes.fromhex(digits)
-    raise SystemExit(f"U+{code_point:04X} is in neither font")
+def drawn_glyph(code_point):
+    if code_point not in DRAWN:
+        raise SystemExit(f"U+{code_point:04X} is neither in the console font nor drawn here")
+    return bytes(DRAWN[code_point])
 
 
 def main():
     console_font = sys.argv[1] if len(sys.argv) > 1 else CONSOLE_FONT
-    unifont = sys.argv[2] if len(sys.argv) > 2 else UNIFONT
     glyphs = psf1_glyphs(console_font)
     print("#pragma once")
-    print("// Written by pin_glyphs.py from " + console_font.split("/")[-1] + " and " + unifont.split("/")[-1] + ".")
+    print("// Written by pin_glyphs.py from " + console_font.split("/")[-1] + " and the glyphs drawn by hand in it.")
     print("// Each row: the byte, its character, and its 16 pixel rows (bit 7 is the left pixel).")
     print()
     print("#include <array>")
@@ -79,7 +86,7 @@ def main():
     print(f"inline constexpr std::array<PinnedGlyph, {len(PINNED)}> pinned_glyphs{{{{")
     for byte in PINNED:
         code_point = GRAPHIC_SYMBOLS.get(byte, ord(codecs.decode(bytes([byte]), "cp437")))
-        bitmap = glyphs.get(code_point) or unifont_glyph(unifont, code_point)
+        bitmap = glyphs.get(code_point) or drawn_glyph(code_point)
         rows = ", ".join(f"0x{row:02X}" for row in bitmap)
         print(f"    {{0x{byte:02X}, 0x{code_point:04X}, {{{rows}}}}},")
     print("}};")

@@ -9,8 +9,9 @@ namespace console::sdl {
 
 std::unique_ptr<AudioOutput> AudioOutput::open(ToneSource& source,
                                                std::chrono::steady_clock::time_point clock_start) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     std::unique_ptr<AudioOutput> output(new AudioOutput(source, clock_start));
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    output->audio_started_ = true;
     SDL_AudioSpec wanted{};
     wanted.freq = sample_rate;
     wanted.format = AUDIO_S16SYS;
@@ -21,7 +22,7 @@ std::unique_ptr<AudioOutput> AudioOutput::open(ToneSource& source,
     SDL_AudioSpec obtained{};
     output->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
                                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (output->device_ == 0) return nullptr;  // the destructor quits the audio subsystem again
+    if (output->device_ == 0) return nullptr;  // the destructor stops SDL's audio again
     output->stream_ = ToneStream(obtained.freq);
     SDL_PauseAudioDevice(output->device_, 0);
     return output;
@@ -39,7 +40,7 @@ void AudioOutput::set_source(ToneSource& source) {
 AudioOutput::~AudioOutput() {
     // Closing waits for a running callback, so the source is not touched after this.
     if (device_ != 0) SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioOutput::callback(void* userdata, Uint8* stream, int length) {

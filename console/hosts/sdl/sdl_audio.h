@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "console/host.h"
+#include "console/hosts/sdl/sdl_alsa_quiet.h"
 #include "console/hosts/sdl/sdl_tone_stream.h"
 
 namespace console::sdl {
@@ -17,7 +18,8 @@ public:
     static constexpr int sample_rate = 44100;
     static constexpr int buffer_samples = 512;  // about 11.6 ms at the sample rate
 
-    // Opens the default audio device; nullptr when there is none (the tones then go unheard).
+    // Opens the default audio device; nullptr when there is none (the tones then go unheard), with
+    // SDL_GetError() saying why. Writes nothing on standard error.
     // `clock_start` is the moment that the source's instants count from.
     static std::unique_ptr<AudioOutput> open(ToneSource& source,
                                              std::chrono::steady_clock::time_point clock_start);
@@ -31,8 +33,10 @@ private:
     AudioOutput(ToneSource& source, std::chrono::steady_clock::time_point clock_start);
     static void callback(void* output, Uint8* stream, int length);
 
+    AlsaQuiet alsa_quiet_;  // made before SDL's audio starts, gone after it has stopped
     ToneSource* source_;
     std::chrono::steady_clock::time_point clock_start_;
+    bool audio_started_ = false;  // SDL's audio subsystem, started for this output
     SDL_AudioDeviceID device_ = 0;
     ToneStream stream_{sample_rate};
 };

@@ -6,6 +6,7 @@
 #include <climits>
 #include <csignal>
 #include <ctime>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -165,8 +166,13 @@ struct SdlHost::State {
     void toggle_fullscreen();
     void update_refresh_interval();
     void close_window();
+    void open_audio();
 
     Clock::time_point start = Clock::now();
+    std::string title;
+    bool sound_asked;
+    ToneSource* sound_source = nullptr;
+    bool audio_unavailable = false;  // an attempt to open the audio device failed
     VideoSubsystem video;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<sdl::Screen> screen;
@@ -190,7 +196,7 @@ struct SdlHost::State {
 };
 
 SdlHost::State::State(std::string_view title, const WindowSettings& settings, GamepadKeys gamepad_buttons)
-    : video(title) {
+    : title(title), sound_asked(settings.sound), video(title) {
     const RendererChoice requested = requested_renderer(settings.renderer);
     int scale = settings.scale;
     SDL_Rect usable{};
@@ -341,6 +347,16 @@ void SdlHost::State::update_refresh_interval() {
     }
 }
 
+// Opens the audio device for the attached source, once: a program that never sounds touches no
+// audio device, and a failed attempt is not repeated.
+void SdlHost::State::open_audio() {
+    if (audio || audio_unavailable || restored || sound_source == nullptr) return;
+    audio = sdl::AudioOutput::open(*sound_source, start);
+    if (audio) return;
+    audio_unavailable = true;
+    if (sound_asked) std::cerr << title << ": no audio device can play the sound (" << SDL_GetError() << "): the game runs silent\n";
+}
+
 void SdlHost::State::close_window() {
     restored = true;
     audio.reset();
@@ -409,12 +425,15 @@ double SdlHost::seconds_since_midnight() {
 void SdlHost::attach_sound(ToneSource& source) {
     State& state = *state_;
     if (state.restored) return;  // the program has ended: no more sound
+    state.sound_source = &source;
     if (state.audio) {
         state.audio->set_source(source);
-    } else {
-        state.audio = sdl::AudioOutput::open(source, state.start);
+    } else if (state.sound_asked) {
+        state.open_audio();
     }
 }
+
+void SdlHost::sound_queued() { state_->open_audio(); }
 
 void SdlHost::restore_text_console() { state_->close_window(); }
 

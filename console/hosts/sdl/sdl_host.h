@@ -38,8 +38,10 @@ public:
     void sleep_until(Instant deadline) override;
     double seconds_since_midnight() override;
     // The source is played until another one is attached, restore_text_console() is called or
-    // the host ends, so it must live that long. When no audio device opens, nothing sounds.
+    // the host ends, so it must live that long. When no audio device opens, nothing sounds. The
+    // audio device opens here when the settings asked for sound, else for the first tone queued.
     void attach_sound(ToneSource& source) override;
+    void sound_queued() override;
     void restore_text_console() override;
 
 private:
