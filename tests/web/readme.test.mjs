@@ -1,10 +1,10 @@
 // The README's figures of the web edition are those of the built site: the programs' sizes, and
-// docs/screenshots/web.png shows what the game's canvas shows now. When the build changes them,
+// docs/screenshots/web.png shows the stage (the game's screen) as the page shows it now. When the build changes them,
 // `node tests/web/readme_figures.mjs` writes them anew.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFile} from 'node:fs/promises';
-import {serveSiteInBrowser, patience} from './lib.mjs';
+import {serveSiteInBrowser, patience, sleep} from './lib.mjs';
 import {readPng} from './png.mjs';
 import {readmePath, screenshotPath, siteSizes, sizesCell, readmeSizesCell, showReadmePicture} from './readme_figures.mjs';
 
@@ -16,37 +16,28 @@ test('the README gives the sizes of the built programs', async () => {
   assert.equal(readmeSizesCell(readme), sizesCell(await siteSizes()), remedy);
 });
 
-test('docs/screenshots/web.png shows the canvas as the built site draws it', async () => {
+test('docs/screenshots/web.png shows the stage as the built site draws it', async () => {
   const picture = readPng(await readFile(screenshotPath));
   assert.deepEqual([picture.width, picture.height], [1100, 760], remedy);
   const page = await showReadmePicture(site.browser, site.url);
-  const box = await page.$eval('#screen', (canvas) => {
-    const rect = canvas.getBoundingClientRect();
-    return {left: rect.left, top: rect.top, width: rect.width};
+  const clip = await page.$eval('#stage', (stage) => {
+    const rect = stage.getBoundingClientRect();
+    return {x: Math.round(rect.left), y: Math.round(rect.top), width: Math.round(rect.width),
+            height: Math.round(Math.min(rect.bottom, 760) - rect.top)};
   });
-  assert.equal(box.width, 640, 'the picture holds the canvas at its own size');
-  // Every 7th pixel of the canvas, from the picture: the live canvas comes to show the same.
-  const expected = [];
-  for (let y = 0; y < 480; y += 7) {
-    for (let x = 0; x < 640; x += 7) expected.push([x, y, ...picture.pixel(Math.round(box.left) + x, Math.round(box.top) + y)]);
+  // The stage as the page shows it now, every 5th pixel against the picture; the game may take a
+  // moment to reach the picture's state.
+  let differing = -1;
+  for (let waited = 0; waited < patience && differing !== 0; waited += 500) {
+    if (waited > 0) await sleep(500);
+    const now = readPng(Buffer.from(await page.screenshot({clip})));
+    differing = 0;
+    for (let y = 0; y < clip.height; y += 5) {
+      for (let x = 0; x < clip.width; x += 5) {
+        if (now.pixel(x, y).join() !== picture.pixel(clip.x + x, clip.y + y).join()) differing++;
+      }
+    }
   }
-  const differing = () => page.evaluate((expected) => {
-    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
-    return expected.filter(([x, y, r, g, b]) => {
-      const i = (y * 640 + x) * 4;
-      return data[i] !== r || data[i + 1] !== g || data[i + 2] !== b;
-    }).length;
-  }, expected);
-  try {
-    await page.waitForFunction((expected) => {
-      const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
-      return expected.every(([x, y, r, g, b]) => {
-        const i = (y * 640 + x) * 4;
-        return data[i] === r && data[i + 1] === g && data[i + 2] === b;
-      });
-    }, {timeout: patience, polling: 100}, expected);
-  } catch {
-    assert.fail(`${await differing()} of ${expected.length} sampled canvas pixels differ from the picture: ${remedy}`);
-  }
+  assert.equal(differing, 0, `sampled stage pixels differ from the picture: ${remedy}`);
   await page.close();
 });
