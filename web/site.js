@@ -52,10 +52,12 @@
   }
   page.responsiveKeys = program === 'kvaplin' && responsiveKeysOn();
 
-  // The query as the program's command line: ?level=N, ?sound=1, ?file=NAME; the switch above.
+  // The query as the program's command line: ?level=N, ?continue=1, ?sound=1, ?file=NAME; the
+  // switch above.
   function programArguments() {
     const args = [];
     if (page.responsiveKeys) args.push('--responsive-keys');
+    if (program === 'kvaplin' && query.get('continue') === '1') args.push('--continue');
     if (query.has('level') && (program === 'kvaplin' || program === 'kvedit')) args.push('--level', query.get('level'));
     if (program === 'kvaplin' && query.has('sound')) args.push(query.get('sound') === '1' ? '--sound' : '--no-sound');
     if (program === 'obredit' && query.has('file')) args.push('--', query.get('file'));
@@ -131,6 +133,33 @@
     };
   }
 
+  // The highest level the game has reached in the play directory (its file postup.txt), or null.
+  async function levelReached() {
+    try {
+      const bytes = store ? await store.read('postup.txt') : null;
+      const text = bytes ? new TextDecoder().decode(bytes) : '';
+      if (!/^[0-9]{1,2}\n?$/.test(text)) return null;
+      const level = parseInt(text, 10);
+      return level >= 1 && level <= 99 ? level : null;
+    } catch (error) {
+      return null;
+    }
+  }
+
+  // "Continue at level N" in the link `id`, shown when the game has reached a level after the first.
+  async function offerToContinue(id) {
+    const link = document.getElementById(id);
+    const level = program === 'kvaplin' ? await levelReached() : null;
+    page.levelReached = level;
+    link.hidden = level === null || level < 2;
+    if (link.hidden) return;
+    const continued = new URLSearchParams(query);
+    continued.delete('level');
+    continued.set('continue', '1');
+    link.href = 'kvaplin.html?' + continued.toString();
+    link.textContent = 'Continue at level ' + level;
+  }
+
   function openPlayDirectory() {
     Module.addRunDependency('play-directory');
     FS.mkdir(playDirectory);
@@ -138,6 +167,7 @@
     openStore().then((files) => {
       Module.playFiles = files;
       Module.removeRunDependency('play-directory');
+      offerToContinue('continue');
     });
   }
 
@@ -333,6 +363,9 @@
     let text = program + ' has ended.';
     if (status !== 0 && page.errorLines.length > 0) text = page.errorLines[0];
     document.getElementById('ended-text').textContent = text;
+    page.offered = page.storing.then(() => offerToContinue('ended-continue'));
+    // A level asked for that is not there: the way back to the start.
+    document.getElementById('ended-first-level').hidden = !(program === 'kvaplin' && status === 2);
     document.getElementById('ended').hidden = false;
     document.getElementById('restart').focus();
     listFiles();
