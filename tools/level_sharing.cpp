@@ -124,16 +124,21 @@ LevelShare share_level(int number, const fs::path& directory) {
     return share;
 }
 
-std::vector<std::string> import_level(const LevelImport& request) {
-    const sharing::SharedLevel level = sharing::read_level_code(sharing::decode_code(request.code));
+sharing::SharedLevel accept_level_code(std::string_view code, bool check_win) {
+    sharing::SharedLevel level = sharing::read_level_code(sharing::decode_code(code));
     for (const sharing::CodeFile& picture : level.pictures) {
         if (!bundled_picture(picture.name)) {
             throw sharing::CodeError("the code carries " + picture.name + ", which is not a picture of the game");
         }
     }
+    if (check_win) check_winnable(level);
+    return level;
+}
+
+std::vector<std::string> import_level(const LevelImport& request) {
+    const sharing::SharedLevel level = accept_level_code(request.code);
     if (!fs::is_directory(request.directory)) throw sharing::CodeError(request.directory.string() + " is not a directory");
     const int number = free_number(request, formats::is_bonus_level(level.number));
-    check_winnable(level);
 
     std::vector<std::string> lines;
     const std::string name = formats::level_file_name(number);

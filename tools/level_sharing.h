@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
+
+#include "sharing/level_code.h"
 
 namespace tools {
 
@@ -18,6 +21,11 @@ struct LevelShare {
 // Checks level `number` of `directory` (search and replay); when it is won, makes its code with
 // the level file and every picture of the directory that differs from the bundled one.
 LevelShare share_level(int number, const std::filesystem::path& directory);
+
+// The level of a code, checked as an import checks it (see below) before anything is written:
+// damaged, not a level code, a level the game would not play or (with `check_win`) that cannot
+// be won, or a picture outside the game's sprite set raise sharing::CodeError with the reason.
+sharing::SharedLevel accept_level_code(std::string_view code, bool check_win = true);
 
 struct LevelImport {
     std::string code;

@@ -153,6 +153,7 @@
       return playWithoutStore(error);
     }
     page.store = store;
+    if (window.KvaplinShare) KvaplinShare.storeOpened(store);
     store.onChange(() => listFiles());
     try {
       // Every bundled file that the store lacks or holds empty.
@@ -165,7 +166,10 @@
       beforeOpen: (path) => files.beforeOpen(path),
       afterClose: (path) => storing(async () => {
         const answer = await files.afterClose(path);
-        if (answer === KvaplinStore.answer.ok) page.stored++;
+        if (answer === KvaplinStore.answer.ok) {
+          page.stored++;
+          if (window.KvaplinShare) KvaplinShare.programSaved(path);
+        }
         return answer;
       }),
     };
@@ -202,7 +206,11 @@
     Module.addRunDependency('play-directory');
     FS.mkdir(playDirectory);
     FS.chdir(playDirectory);
-    openStore().then((files) => {
+    // A share link plays in a scratch copy of the play directory instead (share.js).
+    const opening = window.KvaplinShare && KvaplinShare.takesPlayDirectory()
+      ? KvaplinShare.playDirectory(FS, playDirectory, Module.arguments, fetchBundled)
+      : openStore();
+    opening.then((files) => {
       Module.playFiles = files;
       Module.removeRunDependency('play-directory');
       offerToContinue('continue');
