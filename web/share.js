@@ -3,13 +3,16 @@
 // shows the link. The game's page opened with #play=CODE plays that level at once, and with
 // #watch=CODE replays that run, in a scratch copy of the play directory: the player's stored files
 // are read, never written, except by "Keep this level". site.js calls in here at two points:
-// takesPlayDirectory() / playDirectory(...) before the program starts, and storeOpened(...).
+// takesPlayDirectory() / playDirectory(...) or beforeProgram(...) before the program starts,
+// storeOpened(...), programSaved(...) and programEnded(...). The game records every run (into
+// its file system, not the player's files), so that "Share this run" can offer it at the end.
 'use strict';
 
 (function () {
   const program = document.body.dataset.program;
   const levelName = /^uroven([1-9][0-9]?)\.ur$/;
   const highestLevel = 99;
+  const runRecording = '/tmp/run.rec';
 
   // What the page's share code is doing, for its own use and for tests.
   const state = {
@@ -21,7 +24,7 @@
     checked: null,     // the checker's answer on the shared level: {ok, text}, once it is known
     kept: 0,           // the level number "Keep" stored it as
     lastSaved: '',     // kvedit: the level file last saved from this page
-    link: '',          // kvedit: the link of the level shared last
+    link: '',          // kvedit: the link of the level shared last; the game: of the run
     shareReason: '',   // kvedit: why the level was not shared
   };
   window.kvaplinShare = state;
@@ -174,7 +177,7 @@
       say('The checker\'s win of the shared level ' + state.number + '. ',
           button('Play it', 'share-play', () => { location.hash = '#play=' + state.code; location.reload(); }));
     } else {
-      args.push('--level', String(state.number));
+      args.push('--level', String(state.number), '--record', runRecording);
       const keepButton = button('Keep this level', 'share-keep', () => keep(store, bundled, level, pictureCount));
       const watchButton = button('Watch the win', 'share-watch', () => {
         location.hash = '#play=' + state.code + '&win';
@@ -261,6 +264,23 @@
     say('Level ' + number + ' can be won. Its link (' + shared.text.length + ' characters of code): ', field, ' ', copy);
   }
 
+  // The game, after its end: the run as a #watch= link.
+  async function shareRun(FS, directory) {
+    const shareButton = document.getElementById('share-run');
+    shareButton.disabled = true;
+    const shared = await ask({command: 'shareRun', recording: FS.readFile(runRecording),
+                              files: scratchFilesOf(FS, directory)});
+    if (!shared.ok) {
+      state.shareReason = shared.text;
+      say('The run is not shared: ' + shared.text);
+      return;
+    }
+    const link = new URL('kvaplin.html#watch=' + shared.text, location.href).href;
+    state.link = link;
+    const field = element('input', '', {id: 'share-link', readOnly: true, value: link, size: 60});
+    say('The link of this run (' + link.length + ' characters): ', field);
+  }
+
   window.KvaplinShare = {
     // Whether this page plays a code instead of the player's play directory.
     takesPlayDirectory: () => state.mode !== null,
@@ -274,6 +294,25 @@
         : await openLevelCode(FS, directory, args, fetchBundled);
       if (!started) return new Promise(() => {});
       return scratchHooks(directory);
+    },
+
+    // The game on the player's files: every file of the store in the program's file system, so
+    // that the recording names them all, and the run recorded.
+    async beforeProgram(FS, store, directory, args) {
+      if (program !== 'kvaplin') return;
+      try {
+        for (const file of await store.list()) {
+          if (file.size > 0) FS.writeFile(directory + '/' + file.name, await store.read(file.name));
+        }
+        args.push('--record', runRecording);
+      } catch (error) {
+        console.error(program + ': this run is not recorded: ' + error);
+      }
+    },
+
+    programEnded(FS, directory) {
+      if (program !== 'kvaplin' || !FS.analyzePath(runRecording).exists) return;
+      say(button('Share this run', 'share-run', () => shareRun(FS, directory)));
     },
 
     storeOpened(store) {

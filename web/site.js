@@ -161,6 +161,7 @@
     } catch (error) {
       console.error(program + ': the bundled files could not be copied: ' + error);
     }
+    if (window.KvaplinShare) await KvaplinShare.beforeProgram(FS, store, playDirectory, Module.arguments);
     const files = KvaplinStore.programFiles(store, FS, playDirectory);
     return {
       beforeOpen: (path) => files.beforeOpen(path),
@@ -478,6 +479,7 @@
     // A level asked for that is not there: the way back to the start.
     document.getElementById('ended-first-level').hidden = !(program === 'kvaplin' && status === 2);
     document.getElementById('ended').hidden = false;
+    if (window.KvaplinShare) KvaplinShare.programEnded(FS, playDirectory);
     showFocusHint();
     fit();
     document.getElementById('restart').focus({preventScroll: true});

@@ -116,3 +116,45 @@ test('a damaged link is refused with the reason and the player\'s files stay as 
   assert.deepEqual(await storeContents(opened), before);
   await opened.close();
 });
+
+test('a game played in the page is shared as a run, and its link replays it to its end', async () => {
+  const page = await openProgram(site.browser, site.url + 'kvaplin.html');
+  await sleep(300);
+  await page.keyboard.press('Enter');  // "Hrat KVAPLIN"
+  await sleep(1500);
+  for (const key of ['ArrowRight', 'ArrowRight', 'ArrowUp', 'ArrowLeft']) {
+    await page.keyboard.press(key);
+    await sleep(200);
+  }
+  await page.keyboard.press('Escape');  // the menu, then "Konec"
+  await sleep(300);
+  for (const key of ['ArrowDown', 'ArrowDown', 'Enter']) {
+    await page.keyboard.press(key);
+    await sleep(150);
+  }
+  await page.waitForFunction(() => window.kvaplinPage.ended, {timeout: patience});
+  await page.waitForSelector('#share-run', {timeout: patience});
+  await page.click('#share-run');
+  await page.waitForFunction(() => window.kvaplinShare.link !== '' || window.kvaplinShare.shareReason !== '',
+                             {timeout: patience});
+  const {link, shareReason} = await shareState(page);
+  assert.equal(shareReason, '');
+  assert.match(link, /\/kvaplin\.html#watch=kvr1\.[A-Za-z0-9_-]+$/);
+  await page.close();
+
+  const fresh = await startBrowser();
+  try {
+    const errors = [];
+    const watched = await openPage(fresh.browser, link, errors);
+    await watched.waitForFunction(() => window.kvaplinShare.status === 'playing', {timeout: patience});
+    // The replay goes through the game to "Konec", as it was played, and ends there.
+    await watched.waitForFunction(() => window.kvaplinPage.ended, {timeout: 2 * patience});
+    const ended = await watched.evaluate(() => ({status: window.kvaplinPage.exitStatus, lines: window.kvaplinPage.errorLines}));
+    assert.equal(ended.status, 0, ended.lines.join('\n'));
+    assert.deepEqual(ended.lines, []);
+    assert.deepEqual(await storeContents(watched), {}, 'watching a run stores nothing');
+    await watched.close();
+  } finally {
+    await fresh.close();
+  }
+});
