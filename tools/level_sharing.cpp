@@ -94,8 +94,10 @@ int free_number(const LevelImport& request, bool bonus) {
         }
         return number;
     }
+    // The number of a bundled level is not free even where its file is missing: a start of the
+    // programs puts the bundled level there.
     for (int number = 1; number <= highest_level; ++number) {
-        if (fits(number)) return number;
+        if (fits(number) && bundled_file(formats::level_file_name(number)) == nullptr) return number;
     }
     throw sharing::CodeError("no level number up to 99 is free for " + kind);
 }

@@ -36,7 +36,8 @@ struct LevelImport {
 
 // Stores the level of a code and returns one line per file written (and one naming the pictures
 // left out without `pictures`). The level goes to a number whose file is missing or empty and
-// that is a bonus level exactly when the shared level was (its win depends on that); a picture
+// that is a bonus level exactly when the shared level was (its win depends on that); without a
+// number asked for, the first such that no bundled level has; a picture
 // replaced is kept beside it as NAME.obr.bak (or .bak2, .bak3 ... when that exists). Raises
 // sharing::CodeError with the reason, before anything is written, when the code is refused:
 // damaged, not a level code, a level the game would not play or that cannot be won, a picture
