@@ -7,6 +7,9 @@ typedef unsigned char Bytef;
 typedef unsigned int uInt;
 typedef unsigned long uLong;
 
+// zlib's null pointer for crc32's start: crc32(0, Z_NULL, 0) is the start value.
+constexpr const Bytef* Z_NULL = nullptr;
+
 #ifdef __cplusplus
 extern "C" {
 #endif
