@@ -153,6 +153,7 @@
       return playWithoutStore(error);
     }
     page.store = store;
+    if (window.KvaplinShare) KvaplinShare.storeOpened(store);
     store.onChange(() => listFiles());
     try {
       // Every bundled file that the store lacks or holds empty.
@@ -160,12 +161,16 @@
     } catch (error) {
       console.error(program + ': the bundled files could not be copied: ' + error);
     }
+    if (window.KvaplinShare) await KvaplinShare.beforeProgram(FS, store, playDirectory, Module.arguments);
     const files = KvaplinStore.programFiles(store, FS, playDirectory);
     return {
       beforeOpen: (path) => files.beforeOpen(path),
       afterClose: (path) => storing(async () => {
         const answer = await files.afterClose(path);
-        if (answer === KvaplinStore.answer.ok) page.stored++;
+        if (answer === KvaplinStore.answer.ok) {
+          page.stored++;
+          if (window.KvaplinShare) KvaplinShare.programSaved(path);
+        }
         return answer;
       }),
     };
@@ -202,7 +207,11 @@
     Module.addRunDependency('play-directory');
     FS.mkdir(playDirectory);
     FS.chdir(playDirectory);
-    openStore().then((files) => {
+    // A share link plays in a scratch copy of the play directory instead (share.js).
+    const opening = window.KvaplinShare && KvaplinShare.takesPlayDirectory()
+      ? KvaplinShare.playDirectory(FS, playDirectory, Module.arguments, fetchBundled)
+      : openStore();
+    opening.then((files) => {
       Module.playFiles = files;
       Module.removeRunDependency('play-directory');
       offerToContinue('continue');
@@ -470,6 +479,7 @@
     // A level asked for that is not there: the way back to the start.
     document.getElementById('ended-first-level').hidden = !(program === 'kvaplin' && status === 2);
     document.getElementById('ended').hidden = false;
+    if (window.KvaplinShare) KvaplinShare.programEnded(FS, playDirectory);
     showFocusHint();
     fit();
     document.getElementById('restart').focus({preventScroll: true});

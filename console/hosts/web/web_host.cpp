@@ -174,6 +174,8 @@ void WebHost::sleep_until(Instant deadline) {
             if (const auto repeat = state.held_keys->next_deadline()) wake = std::min(wake, *repeat);
         }
         kv_sleep(std::chrono::duration<double, std::milli>(wake - now).count());
+        // After a hidden spell the page has stopped the tones: they are given again from here.
+        state.schedule_sound();
     }
 }
 

@@ -46,8 +46,14 @@ mergeInto(LibraryManager.library, {
       return KV.hiddenBefore + (KV.hiddenSince >= 0 ? performance.now() - KV.hiddenSince : 0);
     },
 
+    // Stops every tone given; the log notes where each was cut.
     silenceAll: function() {
-      Object.keys(KV.tones).forEach(function(key) { KV.stopTone(KV.tones[key], 0); });
+      var now = performance.now();
+      Object.keys(KV.tones).forEach(function(key) {
+        var tone = KV.tones[key];
+        KV.stopTone(tone, 0);
+        if (tone.record.end > now) tone.record.end = Math.max(tone.record.start, now);
+      });
       KV.tones = {};
     },
 
