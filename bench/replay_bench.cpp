@@ -14,14 +14,14 @@
 #include "tools/level_search.h"
 #include "tools/level_source.h"
 #include "tools/recording_replay.h"
-#include "tools/scratch_directory.h"
+#include "startup/scratch_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct RecordedGame {
-    tools::ScratchDirectory scratch{"kvbench"};
+    startup::ScratchDirectory scratch{"kvbench"};
     std::string text;
     console::Recording recording;
     tools::PlaythroughResult played;

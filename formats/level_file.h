@@ -10,12 +10,9 @@
 #include <string_view>
 
 #include "console/files/binary_file.h"
+#include "formats/level_map.h"
 
 namespace formats {
-
-// The game's level map, [x][y] with x and y from 0 to 50.
-inline constexpr int level_map_size = 51;
-using LevelMap = std::array<std::array<std::int16_t, level_map_size>, level_map_size>;
 
 // The level editor's cells, [x][y] with x and y from 0 to 48; its files hold exactly these.
 inline constexpr int editor_level_size = 49;

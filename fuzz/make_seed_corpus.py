@@ -4,6 +4,7 @@ layout (little-endian single reals for the header, 16-bit integers for the cells
 Run from anywhere; it replaces the files in fuzz/corpus/<target>/."""
 
 import pathlib
+import base64
 import struct
 import zlib
 
@@ -71,6 +72,34 @@ def recording_seeds():
     }
 
 
+def code(tag, files, stated=None):
+    """A share code as docs/share-codes.md lays it out: the tag, then base64url (no padding) of the
+    stated size, the files deflated (raw) and the CRC-32 of both."""
+    packed = b"".join(bytes([len(name)]) + name + struct.pack("<I", len(data)) + data for name, data in files)
+    squeezer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    body = struct.pack("<I", len(packed) if stated is None else stated) + squeezer.compress(packed) + squeezer.flush()
+    body += struct.pack("<I", zlib.crc32(body))
+    return tag + base64.urlsafe_b64encode(body).rstrip(b"=")
+
+
+def share_code_seeds():
+    editor_cells = [1 if x in (0, 48) or y in (0, 48) else 0 for x in range(49) for y in range(49)]
+    editor_cells[1 * 49 + 47] = 2
+    editor_cells[5 * 49 + 47] = 4
+    editor_cells[9 * 49 + 47] = 3
+    level = header(48.0, 48.0) + cells(editor_cells) + b"SDILENA UROVEN  "
+    picture = header(9.0, 9.0) + cells([(x + y) % 16 for x in range(10) for y in range(10)])
+    recording = sealed(b"KVAPLIN-RECORDING 1\nprogram kvaplin 1.0\noptions --level 13 --no-sound\n"
+                       b"file uroven13.ur 4826 %08x\ninputs\nw 512 0\nk 0 %%0D\ne 0 3 120\n" % zlib.crc32(level))
+    return {
+        "level": code(b"kvl1.", [(b"uroven13.ur", level)]),
+        "level_and_picture": code(b"kvl1.", [(b"uroven13.ur", level), (b"zed.obr", picture)]),
+        "run": code(b"kvr1.", [(b"run.rec", recording), (b"uroven13.ur", level)]),
+        "stated_too_small": code(b"kvl1.", [(b"uroven13.ur", level)], stated=100),
+        "later_version": b"kvl2.AAAA",
+    }
+
+
 def write(target, seeds):
     folder = CORPUS / target
     folder.mkdir(parents=True, exist_ok=True)
@@ -84,3 +113,4 @@ if __name__ == "__main__":
     write("level_file", level_seeds())
     write("picture_file", picture_seeds())
     write("recording", recording_seeds())
+    write("share_code", share_code_seeds())

@@ -55,9 +55,8 @@ Game::Step Game::level_start() {
     if (level_number_ == victory_level) closing_screen();
 
     target_ = points_;
-    jump_counter_ = 0;
+    movement::begin_attempt(figure_);
     facing_ = Facing::front;
-    energy_ = full_energy;
     bonus_flag_ = false;
     for (auto& column : visited_map_) column.fill(0);
 
@@ -75,8 +74,8 @@ bool Game::read_level_file() {
     const formats::GameLevel level = formats::read_game_level(level_number_, level_map_);
     if (level.empty) return false;
     if (level.start) {
-        figure_x_ = level.start->x;
-        figure_y_ = level.start->y;
+        figure_.x = level.start->x;
+        figure_.y = level.start->y;
     }
     target_ += level.coins;
     title_ = level.title;

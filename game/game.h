@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/screen/sprite_block.h"
 #include "formats/level_file.h"
+#include "game/movement_rules.h"
 
 namespace game {
 
@@ -28,7 +29,6 @@ inline constexpr std::chrono::milliseconds tick_pause{60};
 inline constexpr int first_level = 1;
 inline constexpr int victory_level = 100;
 inline constexpr int spare_lives_at_start = 4;
-inline constexpr int full_energy = 100;
 inline constexpr int bonus_seconds = 30;
 
 enum class Facing : int { front = 0, right = 1, left = 2 };
@@ -70,15 +70,15 @@ public:
     int lives() const { return lives_; }
     int points() const { return points_; }
     int target() const { return target_; }
-    int energy() const { return energy_; }
-    int jump_counter() const { return jump_counter_; }
+    int energy() const { return figure_.energy; }
+    int jump_counter() const { return figure_.jump_counter; }
     Facing facing() const { return facing_; }
     int facing_timer() const { return facing_timer_; }
     bool bonus_level() const { return bonus_flag_; }
     int bonus_time() const { return bonus_time_; }
     int second_mark() const { return second_mark_; }
-    int figure_x() const { return figure_x_; }
-    int figure_y() const { return figure_y_; }
+    int figure_x() const { return figure_.x; }
+    int figure_y() const { return figure_.y; }
     const std::string& last_key() const { return last_key_; }
     int menu_selection() const { return menu_selection_; }
     const console::Text16& title() const { return title_; }
@@ -148,7 +148,7 @@ private:
 
     // Clears a cell of the level map; a cell outside it is left alone.
     void clear_tile(int x, int y);
-    std::int16_t figure_tile() const { return tile(figure_x_, figure_y_); }
+    std::int16_t figure_tile() const { return tile(figure_.x, figure_.y); }
 
     console::Console& console_;
     const Settings settings_;
@@ -157,15 +157,12 @@ private:
     int lives_ = 0;
     int points_ = 0;
     int target_ = 0;
-    int energy_ = full_energy;
-    int jump_counter_ = 0;
     Facing facing_ = Facing::front;
     int facing_timer_ = 0;
     bool bonus_flag_ = false;
     int bonus_time_ = 0;
     int second_mark_ = 0;
-    int figure_x_ = 0;
-    int figure_y_ = 0;
+    movement::Figure figure_;  // position, jump counter and energy
     std::string last_key_;
     int menu_selection_ = 0;
     console::Text16 title_{};

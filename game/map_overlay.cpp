@@ -41,7 +41,7 @@ void Game::map_overlay() {
             if (!visited(x, y)) continue;
             const int colour = map_block_colour(tile(x, y));
             if (colour != no_block) draw_map_block(x, y, colour);
-            if (x == figure_x_ && y == figure_y_) draw_map_block(x, y, colour::green);
+            if (x == figure_.x && y == figure_.y) draw_map_block(x, y, colour::green);
         }
     }
     console_.wait_or_key(0);

@@ -23,7 +23,7 @@ Game::Step Game::play_screen_build() {
     print_blanks(points_line_row, points_line_column);
     print_points_line();
 
-    console_.fill_box(bar_left, bar_top, bar_left + 2 * energy_, bar_bottom, colour::light_red);
+    console_.fill_box(bar_left, bar_top, bar_left + 2 * figure_.energy, bar_bottom, colour::light_red);
     return Step::tick;
 }
 

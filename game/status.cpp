@@ -38,13 +38,13 @@ void Game::points_line_update() { print_points_line(); }
 // pixel short of what the play screen build draws for the same energy.
 void Game::energy_bar_shrink() {
     using namespace layout;
-    console_.fill_box(bar_full_right, bar_top, bar_left + 2 * energy_, bar_bottom, colour::black);
+    console_.fill_box(bar_full_right, bar_top, bar_left + 2 * figure_.energy, bar_bottom, colour::black);
 }
 
 void Game::energy_bar_refill() {
     using namespace layout;
     console_.fill_box(bar_full_right, bar_top, bar_left, bar_bottom, colour::light_red);
-    console_.fill_box(bar_full_right, bar_top, bar_left + 2 * energy_, bar_bottom, colour::black);
+    console_.fill_box(bar_full_right, bar_top, bar_left + 2 * figure_.energy, bar_bottom, colour::black);
 }
 
 }  // namespace game

@@ -1,22 +1,24 @@
-// One tick of play: at most one key, one step sideways, one cell up or down, fire and trampoline,
-// the pause, the key flush and the facing timer.
+// One tick of play: at most one key, the figure's moves by the movement rules with the drawing and
+// the sounds of each, the pause, the key flush and the facing timer.
 
 #include "console/keys/keys.h"
 #include "console/files/numbers.h"
 #include "game/game.h"
 #include "game/screen_layout.h"
-#include "game/tile_codes.h"
+#include "game/movement_rules.h"
 
 namespace game {
 
 namespace {
 
-inline constexpr int jump_start_counter = 4;
-inline constexpr int trampoline_counter = 6;
-inline constexpr int resting_counter = -8;
-inline constexpr int leftmost_step_column = 1;   // a step left needs x above this
-inline constexpr int rightmost_step_column = 46; // a step right needs x below this
 inline constexpr int facing_timer_rest = -1;
+
+movement::Key movement_key(const std::string& key_text) {
+    if (key_text == console::key::left) return movement::Key::left;
+    if (key_text == console::key::right) return movement::Key::right;
+    if (key_text == console::key::up) return movement::Key::up;
+    return movement::Key::none;
+}
 
 }  // namespace
 
@@ -47,45 +49,25 @@ Game::Step Game::tick() {
         return Step::play_screen;
     }
 
-    if (last_key_ == key::left && figure_x_ > leftmost_step_column &&
-        !tile::blocks_step(tile(figure_x_ - 1, figure_y_))) {
-        --figure_x_;
-        if (window_redraw() == Redraw::level_won) return Step::level_start;
-    }
-    if (last_key_ == key::right && figure_x_ < rightmost_step_column &&
-        !tile::blocks_step(tile(figure_x_ + 1, figure_y_))) {
-        ++figure_x_;
-        if (window_redraw() == Redraw::level_won) return Step::level_start;
-    }
-    if (last_key_ == key::up && tile::carries_jump(tile(figure_x_, figure_y_ + 1))) {
-        jump_counter_ = jump_start_counter;
-        jump_cue();
-    }
-
-    if (jump_counter_ > resting_counter) {
-        --jump_counter_;
-        if (jump_counter_ > 0 && !tile::blocks_rise(tile(figure_x_, figure_y_ - 1))) {
-            --figure_y_;
-            if (window_redraw() == Redraw::level_won) return Step::level_start;
+    Step ended = Step::tick;
+    const auto tiles = [this](int x, int y) { return tile(x, y); };
+    const bool ran_on = movement::play_tick(figure_, movement_key(last_key_), tiles, [&](movement::Event event) {
+        switch (event) {
+            case movement::Event::moved:
+                if (window_redraw() == Redraw::figure_drawn) return true;
+                ended = Step::level_start;
+                return false;
+            case movement::Event::jump_started: jump_cue(); return true;
+            case movement::Event::burnt: energy_bar_shrink(); return true;
+            case movement::Event::thrown:
+                console_.draw_block(layout::figure_left, layout::below_figure_top, sprites_.pressed_trampoline);
+                trampoline_cue();
+                return true;
+            case movement::Event::life_lost: ended = life_lost(); return false;
         }
-    }
-    if (jump_counter_ == resting_counter && !tile::supports(tile(figure_x_, figure_y_ + 1))) {
-        // Below the map's last row there is nothing to land on.
-        if (figure_y_ + 1 >= map_size) return life_lost();
-        ++figure_y_;
-        if (window_redraw() == Redraw::level_won) return Step::level_start;
-    }
-
-    if (tile(figure_x_, figure_y_ + 1) == tile::fire) {
-        --energy_;
-        energy_bar_shrink();
-        if (energy_ <= 0) return life_lost();
-    }
-    if (tile(figure_x_, figure_y_ + 1) == tile::trampoline) {
-        jump_counter_ = trampoline_counter;
-        console_.draw_block(layout::figure_left, layout::below_figure_top, sprites_.pressed_trampoline);
-        trampoline_cue();
-    }
+        return true;
+    });
+    if (!ran_on) return ended;
 
     console_.pause(tick_pause);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The tile codes of a level cell and the movement rules that depend on them.
+// The tile codes of a level cell.
 
 #include <cstdint>
 
@@ -13,14 +13,5 @@ inline constexpr std::int16_t coin = 4;
 inline constexpr std::int16_t fire = 5;
 inline constexpr std::int16_t trampoline = 6;
 inline constexpr std::int16_t medkit = 7;
-
-// A step left or right into the cell is refused.
-constexpr bool blocks_step(std::int16_t code) { return code == wall || code == fire || code == trampoline; }
-// A jump by key may start from the cell below the figure.
-constexpr bool carries_jump(std::int16_t code) { return code == wall || code == fire; }
-// A rise into the cell above the figure is refused (a trampoline lets the figure through).
-constexpr bool blocks_rise(std::int16_t code) { return code == wall || code == fire; }
-// The cell below the figure stops a fall.
-constexpr bool supports(std::int16_t code) { return code == wall || code == fire || code == trampoline; }
 
 }  // namespace game::tile

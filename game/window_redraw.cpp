@@ -1,10 +1,9 @@
 // The window redraw: the 9 x 7 cells around the figure, the visited map, the pickups in the
 // figure's cell and the figure in its facing.
 
-#include <algorithm>
-
 #include "console/keys/keys.h"
 #include "game/game.h"
+#include "game/movement_rules.h"
 #include "game/screen_layout.h"
 #include "game/tile_codes.h"
 
@@ -12,7 +11,6 @@ namespace game {
 
 namespace {
 
-inline constexpr int medkit_energy = 40;
 inline constexpr int facing_timer_start = 10;
 
 bool shown_in_window(int x, int y) {
@@ -22,34 +20,35 @@ bool shown_in_window(int x, int y) {
 }  // namespace
 
 Game::Redraw Game::window_redraw() {
-    for (int x = figure_x_ - layout::window_half_columns; x <= figure_x_ + layout::window_half_columns; ++x) {
-        for (int y = figure_y_ - layout::window_half_rows; y <= figure_y_ + layout::window_half_rows; ++y) {
-            if (x == figure_x_ && y == figure_y_) continue;
+    for (int x = figure_.x - layout::window_half_columns; x <= figure_.x + layout::window_half_columns; ++x) {
+        for (int y = figure_.y - layout::window_half_rows; y <= figure_.y + layout::window_half_rows; ++y) {
+            if (x == figure_.x && y == figure_.y) continue;
             if (shown_in_window(x, y)) {
                 visited_map_[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = 1;
                 draw_window_cell(x, y);
             } else {
-                draw_black_square(layout::figure_left + layout::cell_pixels * (x - figure_x_),
-                                  layout::figure_top + layout::cell_pixels * (y - figure_y_));
+                draw_black_square(layout::figure_left + layout::cell_pixels * (x - figure_.x),
+                                  layout::figure_top + layout::cell_pixels * (y - figure_.y));
             }
         }
     }
 
-    if (points_ == target_ && figure_tile() == tile::door) {
-        ++level_number_;
-        return Redraw::level_won;
-    }
-    if (figure_tile() == tile::medkit) {
-        medkit_cue();
-        clear_tile(figure_x_, figure_y_);
-        energy_ = std::min(energy_ + medkit_energy, full_energy);
-        energy_bar_refill();
-    }
-    if (figure_tile() == tile::coin) {
-        ++points_;
-        clear_tile(figure_x_, figure_y_);
-        coin_cue();
-        points_line_update();
+    switch (movement::find_in_cell(figure_, figure_tile(), points_ == target_)) {
+        case movement::Find::door:
+            ++level_number_;
+            return Redraw::level_won;
+        case movement::Find::medkit:
+            medkit_cue();
+            clear_tile(figure_.x, figure_.y);
+            energy_bar_refill();
+            break;
+        case movement::Find::coin:
+            ++points_;
+            clear_tile(figure_.x, figure_.y);
+            coin_cue();
+            points_line_update();
+            break;
+        case movement::Find::nothing: break;
     }
 
     if (last_key_ == console::key::right) {
@@ -63,8 +62,8 @@ Game::Redraw Game::window_redraw() {
 }
 
 void Game::draw_window_cell(int x, int y) {
-    const int left = layout::figure_left + layout::cell_pixels * (x - figure_x_);
-    const int top = layout::figure_top + layout::cell_pixels * (y - figure_y_);
+    const int left = layout::figure_left + layout::cell_pixels * (x - figure_.x);
+    const int top = layout::figure_top + layout::cell_pixels * (y - figure_.y);
     switch (tile(x, y)) {
         case tile::empty:
         case tile::start: draw_black_square(left, top); break;

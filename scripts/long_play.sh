@@ -14,21 +14,13 @@ source "$top/tests/e2e/lib.sh"
 require_tools Xvfb xdotool
 [ -d "$build/content" ] || { echo "long_play.sh: no compiled content in $build/content: build first"; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-  stop_process "$program_pid"
-  stop_process "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_scratch
 
-start_xvfb "$work" 1920x1200
+start_xvfb "$scratch" 1920x1200
 export SDL_AUDIODRIVER=dummy
-mkdir "$work/run"
-cp "$build/content/"* "$work/run/"
-(cd "$work/run" && exec "$build/game/kvaplin") >"$work/program.log" 2>&1 &
+mkdir "$scratch/run"
+cp "$build/content/"* "$scratch/run/"
+(cd "$scratch/run" && exec "$build/game/kvaplin") >"$scratch/program.log" 2>&1 &
 program_pid=$!
 window=
 for _ in $(seq 200); do
@@ -36,7 +28,7 @@ for _ in $(seq 200); do
   [ -n "$window" ] && break
   sleep 0.1
 done
-[ -n "$window" ] || { echo "long_play.sh: no window"; cat "$work/program.log"; exit 1; }
+[ -n "$window" ] || { echo "long_play.sh: no window"; cat "$scratch/program.log"; exit 1; }
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 1
 xdotool key Return
@@ -51,7 +43,7 @@ first_minute=
 highest=0
 echo "long_play.sh: kvaplin walking in level 1 for $minutes min, resident memory every 10 s"
 while [ "$(date +%s)" -lt "$end" ]; do
-  kill -0 "$program_pid" 2>/dev/null || { echo "long_play.sh: kvaplin ended early"; cat "$work/program.log"; exit 1; }
+  kill -0 "$program_pid" 2>/dev/null || { echo "long_play.sh: kvaplin ended early"; cat "$scratch/program.log"; exit 1; }
   if [ "$(date +%s)" -ge "$next_sample" ]; then
     elapsed=$(($(date +%s) - start))
     rss=$(rss_kb)

@@ -36,17 +36,9 @@ probe=$build/tests/e2e/console_probe
 first_frame=$build/tests/e2e/first_frame
 if [ ! -x "$probe" ] || [ ! -x "$first_frame" ]; then cmake --build "$build" --target console_probe first_frame; fi
 
-work=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-  stop_process "$program_pid"
-  stop_process "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_scratch
 
-start_xvfb "$work" 1024x768
+start_xvfb "$scratch" 1024x768
 export SDL_AUDIODRIVER=dummy
 ticks_per_second=$(getconf CLK_TCK)
 now() { date +%s%N; }
@@ -84,13 +76,13 @@ idle_share() { cpu_share "$1" "$2" "$idle_target_percent" || over_target=1; }
 start() {
   local label=$1 name=$2 started shown
   shift 2
-  rm -rf "$work/run"
-  mkdir "$work/run"
-  cp "$build/content/"* "$work/run/"
+  rm -rf "$scratch/run"
+  mkdir "$scratch/run"
+  cp "$build/content/"* "$scratch/run/"
   started=$(now)
-  (cd "$work/run" && exec "$gnu_time" -f '%M' -o "$work/rss" "$@") >"$work/program.log" 2>&1 &
+  (cd "$scratch/run" && exec "$gnu_time" -f '%M' -o "$scratch/rss" "$@") >"$scratch/program.log" 2>&1 &
   program_pid=$!
-  shown=$("$first_frame" "$name" "$started" 20) || { echo "$name: no frame"; cat "$work/program.log"; exit 1; }
+  shown=$("$first_frame" "$name" "$started" 20) || { echo "$name: no frame"; cat "$scratch/program.log"; exit 1; }
   pid=$(program_of "$program_pid")
   printf "%-48s %6d ms\n" "$label: start to first frame" "$shown"
   sleep 0.2
@@ -109,7 +101,7 @@ finish() {
   if [ $# -gt 0 ]; then xdotool key --delay 150 "$@"; else kill -TERM "$pid"; fi
   wait_for_exit "$program_pid" 10 || { echo "$label did not end"; exit 1; }
   program_pid=
-  printf "%-48s %6d kB\n" "$label: peak memory (max RSS)" "$(tail -n 1 "$work/rss")"
+  printf "%-48s %6d kB\n" "$label: peak memory (max RSS)" "$(tail -n 1 "$scratch/rss")"
 }
 
 hold_key_share() { # LABEL KEY
@@ -120,11 +112,11 @@ hold_key_share() { # LABEL KEY
 
 echo "measure.sh: $build, ${seconds} s per CPU figure, $(nproc) cores: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 
-start "console_probe idle-wait" console_probe "$probe" idle-wait "$work/report"
+start "console_probe idle-wait" console_probe "$probe" idle-wait "$scratch/report"
 idle_share "console_probe idle-wait: in wait_or_key(0)" "$pid"
 finish "console_probe idle-wait" Escape
 
-start "console_probe idle-poll" console_probe "$probe" idle-poll "$work/report"
+start "console_probe idle-poll" console_probe "$probe" idle-poll "$scratch/report"
 idle_share "console_probe idle-poll: in a poll_key loop" "$pid"
 finish "console_probe idle-poll" Escape
 
@@ -158,7 +150,7 @@ finish obredit End
 walk_share() {
   local scale=$1 size=$2 before after t0 t1 key=Right
   stop_process "$xvfb_pid"
-  start_xvfb "$work" "$size"
+  start_xvfb "$scratch" "$size"
   start "kvaplin at scale $scale" kvaplin "$build/game/kvaplin"
   xdotool key Return
   sleep 2
@@ -183,13 +175,13 @@ walk_share 3 2048x1536
 # The level tune as SDL's disk audio driver writes it (16-bit mono samples at 44.1 kHz): the runs
 # of samples that are not silent are its tones.
 stop_process "$xvfb_pid"
-start_xvfb "$work" 1024x768
+start_xvfb "$scratch" 1024x768
 start "kvaplin --sound (disk audio)" kvaplin \
-  env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/tune.raw" "$build/game/kvaplin" --sound
+  env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/tune.raw" "$build/game/kvaplin" --sound
 xdotool key Return
 sleep 4
 finish "kvaplin --sound (disk audio)"
-od -An -v -t d2 -w2 "$work/tune.raw" | awk -v expected="$(awk 'BEGIN { print 42 * 2048 / 1193182 * 44100 }')" '
+od -An -v -t d2 -w2 "$scratch/tune.raw" | awk -v expected="$(awk 'BEGIN { print 42 * 2048 / 1193182 * 44100 }')" '
   $1 != 0 { n++; next }
   n > 0 { length_of[++tones] = n; n = 0 }
   END {

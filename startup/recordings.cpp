@@ -1,5 +1,7 @@
 #include "startup/recordings.h"
 
+#include "startup/run_code_replay.h"
+
 #include <filesystem>
 #include <ostream>
 #include <string_view>
@@ -53,9 +55,20 @@ std::variant<std::unique_ptr<RunRecording>, int> RunRecording::prepare(const Pro
     std::unique_ptr<RunRecording> run(new RunRecording());
     run->program_name_ = name;
     if (options.replay) {
-        const std::string& path = *options.replay;
+        const std::string path = *options.replay;
+        // A run code plays in a scratch directory of its own; a recording written meanwhile goes
+        // where it was asked for.
+        if (options.record) options.record = std::filesystem::absolute(*options.record).string();
+        std::string recording_path = path;
         try {
-            run->replayed_ = console::read_recording(path);
+            run->code_replay_ = RunCodeReplay::open(program, path);
+            if (run->code_replay_) recording_path = run->code_replay_->recording().string();
+        } catch (const std::exception& refused) {
+            error << name << ": " << path << ": " << refused.what() << '\n';
+            return 2;
+        }
+        try {
+            run->replayed_ = console::read_recording(recording_path);
         } catch (const console::RecordingError& refused) {
             error << name << ": " << path << ": " << refused.what() << '\n';
             return 2;

@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/recording/recording_file.h"
 #include "startup/command_line.h"
+#include "startup/run_code_replay.h"
 
 namespace startup {
 
@@ -22,7 +23,9 @@ std::vector<std::string> recorded_arguments(const Options& options);
 
 class RunRecording {
 public:
-    // Reads the recording to replay and creates the one to write. A recording that cannot be
+    // Reads the recording to replay and creates the one to write. The recording may be a run code
+    // (or a link to one) in a file; it then plays in a scratch directory that is the working
+    // directory while this object lives (see RunCodeReplay). A recording that cannot be
     // replayed (unreadable, damaged, of another program, with options that are not the program's)
     // and one that cannot be created give an exit status, with the reason written to `error`.
     // Differences of the data files in the working directory and of the version are warnings.
@@ -38,6 +41,7 @@ public:
 private:
     RunRecording() = default;
 
+    std::unique_ptr<RunCodeReplay> code_replay_;  // first made, last gone: the others use its directory
     std::string program_name_;
     std::optional<console::Recording> replayed_;
     std::unique_ptr<console::RecordingReplay> replay_;

@@ -13,7 +13,9 @@ namespace {
 // The window's settings, with sound asked for when the program has a sound switch that is on.
 console::WindowSettings window_settings(const Program& program, const Options& options) {
     console::WindowSettings window = options.window;
-    const auto offers_sound = std::ranges::any_of(program.options, [](const OptionSpec& spec) { return spec.name == "sound"; });
+    // std::any_of over the range: the web toolchain's library has no std::ranges::any_of.
+    const auto offers_sound = std::any_of(program.options.begin(), program.options.end(),
+                                          [](const OptionSpec& spec) { return spec.name == "sound"; });
     window.sound = options.sound && offers_sound;
     return window;
 }

@@ -15,6 +15,7 @@
 #include "tools/level_check.h"
 #include "tools/level_faults.h"
 #include "tools/recording_commands.h"
+#include "tools/share_commands.h"
 #include "tools/stats_table.h"
 
 namespace {
@@ -54,6 +55,7 @@ void print_help(std::ostream& out) {
     row("--help", "show this help and end");
     row("--version", "show the version and end");
     out << "\nRecordings:\n" << tools::recording_commands_usage;
+    out << "\nSharing levels:\n" << tools::share_commands_usage;
 }
 
 // Fills `settings`. Returns the exit status when the program ends here: 0 after --help or
@@ -88,6 +90,13 @@ std::optional<int> read_arguments(const std::vector<std::string>& arguments, Set
     return std::nullopt;
 }
 
+// The line that reports an error met while checking `file`: a content error names its file
+// itself, any other error gets the file's name in front.
+std::string error_line(const std::string& file, const std::exception& error) {
+    if (dynamic_cast<const tools::ContentError*>(&error) != nullptr) return error.what();
+    return file + ": " + error.what();
+}
+
 int check_levels(const Settings& settings) {
     int failures = 0;
     for (const std::string& file : settings.files) {
@@ -96,7 +105,7 @@ int check_levels(const Settings& settings) {
             std::cout << file << ": " << check.report << '\n';
             if (!check.passed) ++failures;
         } catch (const std::exception& error) {
-            std::cout << file << ": " << error.what() << '\n';
+            std::cout << error_line(file, error) << '\n';
             ++failures;
         }
     }
@@ -127,7 +136,7 @@ int print_stats(const Settings& settings) {
                 ++failures;
             }
         } catch (const std::exception& error) {
-            std::cerr << file << ": " << error.what() << '\n';
+            std::cerr << error_line(file, error) << '\n';
             ++failures;
         }
     }
@@ -140,6 +149,7 @@ int print_stats(const Settings& settings) {
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const std::optional<int> status = tools::run_recording_command(arguments)) return *status;
+    if (const std::optional<int> status = tools::run_share_command(arguments)) return *status;
     Settings settings;
     if (const std::optional<int> status = read_arguments(arguments, settings)) {
         return *status;

@@ -62,7 +62,7 @@ LevelStatsCheck check_level_stats(const LevelSource& level, int level_number, bo
     }
     check.stats = measure_level(level.cells, level_number);
     if (!check.stats.won) {
-        check.report = "no win to measure: " + search_level(level.cells, level_number).summary();
+        check.report = "no win to measure: " + check.stats.no_win;
         return check;
     }
     if (!replay) {

@@ -17,9 +17,10 @@ constexpr std::array<Key, 4> keys_then_waiting{Key::left, Key::right, Key::up, K
 // Index of a (position, jump counter) pair in the breadth-first table.
 constexpr int row_offset = 8;  // rows from -8 up to 50
 constexpr int row_span = 59;
-constexpr int counter_offset = 8;  // counters from -8 up to 6
-constexpr int counter_span = 15;
-constexpr int column_span = 51;
+// Counters from the resting one up to the trampoline's.
+constexpr int counter_offset = -game::movement::resting_counter;
+constexpr int counter_span = game::movement::trampoline_counter + counter_offset + 1;
+constexpr int column_span = game::movement::map_size;
 constexpr std::size_t table_size = static_cast<std::size_t>(column_span) * row_span * counter_span * 2;
 
 std::size_t table_index(const PlayState& state) {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "game/tile_codes.h"
+#include "game/movement_rules.h"
 #include "tools/state_key.h"
 
 namespace tools {
@@ -13,9 +13,9 @@ namespace tools {
 namespace {
 
 constexpr std::array<Key, 4> all_keys{Key::none, Key::left, Key::right, Key::up};
-constexpr int full_energy = 100;
-constexpr int jump_rise_counter = 3;   // a jump start's 4, lowered once in the same tick
-constexpr int throw_counter = 6;       // set under the figure by a trampoline
+namespace movement = game::movement;
+using movement::full_energy;
+constexpr int jump_rise_counter = movement::jump_start_counter - 1;  // lowered once in the tick of the start
 // Ticks the search may spend to settle one choice that does not lead back onto the best win.
 constexpr std::size_t choice_tick_budget = 2'000'000;
 // States the way back onto the best win may try before the full search takes over.
@@ -33,12 +33,11 @@ StateKey key_of(const PlayState& state) { return {state.taken, place_of(state)};
 
 // The wins that keep the most energy at their lowest point: the highest energy floor under
 // which the search still wins, found by halving, then the search's win under that floor with
-// each order of trying the keys (waiting first, and keys first).
-std::vector<std::vector<Key>> best_wins(const PlayModel& model) {
+// each order of trying the keys (waiting first, and keys first). `first` is the search's win
+// without a floor.
+std::vector<std::vector<Key>> best_wins(const PlayModel& model, SearchResult first) {
     const PlayState start = model.start_state();
     SearchOptions options;
-    SearchResult first = search_from(model, start, 0, options);
-    if (!first.won) return {};
     std::vector<PlayState> ticks;
     PlayState state = start;
     for (const Key key : first.keys) {
@@ -223,7 +222,7 @@ LevelStats measure_win(const PlayModel& model, const std::vector<Key>& keys) {
         }
 
         const bool jump_starts = keys[tick] == Key::up &&
-                                 game::tile::carries_jump(model.tile(before[tick].x, before[tick].y + 1, before[tick].taken));
+                                 movement::carries_jump(model.tile(before[tick].x, before[tick].y + 1, before[tick].taken));
         if (jump_starts && !keeps_win(tick, walking_key(keys, tick))) {
             ++stats.careless_lives;
             stats.careless_places.push_back({before[tick].x, before[tick].y});
@@ -241,7 +240,7 @@ PathTally tally_path(const std::vector<PlayState>& ticks) {
     int previous_counter = 0;
     for (const PlayState& state : ticks) {
         tally.least_energy = std::min(tally.least_energy, state.energy);
-        if (state.jump_counter == throw_counter && previous_counter != throw_counter) ++tally.throws;
+        if (state.jump_counter == movement::trampoline_counter && previous_counter != movement::trampoline_counter) ++tally.throws;
         if (state.jump_counter == jump_rise_counter && previous_counter != jump_rise_counter + 1) ++tally.jumps;
         previous_counter = state.jump_counter;
     }
@@ -256,9 +255,17 @@ double LevelStats::figure() const {
 
 LevelStats measure_level(const LevelCells& cells, int level_number) {
     const PlayModel model(cells, level_number);
-    if (!model.has_start()) return {};
     LevelStats best;
-    for (const std::vector<Key>& keys : best_wins(model)) {
+    if (!model.has_start()) {
+        best.no_win = search_level(cells, level_number).summary();  // tells of the missing start, searches nothing
+        return best;
+    }
+    SearchResult first = search_from(model, model.start_state(), 0);
+    if (!first.won) {
+        best.no_win = first.summary();
+        return best;
+    }
+    for (const std::vector<Key>& keys : best_wins(model, std::move(first))) {
         LevelStats stats = measure_win(model, keys);
         if (!best.won || stats.tight_ticks < best.tight_ticks) best = std::move(stats);
     }

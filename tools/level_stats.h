@@ -37,6 +37,8 @@ struct LevelStats {
     std::vector<Cell> careless_places;
     // Choices whose outcome the search could not settle within its budget; counted as lost.
     int undecided = 0;
+    // Without a win: the search's account of where it stopped.
+    std::string no_win;
 
     // The difficulty figure; higher is harder.
     double figure() const;

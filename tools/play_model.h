@@ -1,29 +1,26 @@
 #pragma once
-// The movement and pickup rules of a level in play, as one tick of the game applies them, without
-// screen, sound or clock: the search of the level checker runs millions of ticks on it. The real
-// game replays what the search finds, so any difference from the game shows as a failed replay.
+// A level in play as the level checker follows it: the game's movement rules on the level's cells,
+// with the pickups taken kept as a set of bits, and the key flush of the tick loop. The search of
+// the checker runs millions of ticks on it; the real game replays what the search finds.
 
 #include <bitset>
 #include <cstdint>
 #include <vector>
 
+#include "game/movement_rules.h"
 #include "tools/level_source.h"
 
 namespace tools {
 
 // The keys that can help in play; "r", Esc and Tab never do.
-enum class Key : std::uint8_t { none, left, right, up };
+using Key = game::movement::Key;
 
 // Coins and medkits that a level may hold for the checker.
 inline constexpr std::size_t pickup_limit = 512;
 using PickupSet = std::bitset<pickup_limit>;
 
-// What changes from tick to tick.
-struct PlayState {
-    int x = 0;
-    int y = 0;
-    int jump_counter = 0;
-    int energy = 0;
+// What changes from tick to tick: the figure (position, jump counter, energy) and the pickups.
+struct PlayState : game::movement::Figure {
     int coins_eaten = 0;  // on this level
     PickupSet taken;      // coins and medkits eaten, by pickup index
     // The tick before read a key. Its key flush dropped every key that came during its pause, and
@@ -66,7 +63,7 @@ private:
     // The pickups of a window redraw in the figure's cell; true when the door wins the level.
     bool redraw(PlayState& state) const;
 
-    static constexpr int side = 51;  // the game's level map, indices 0 to 50
+    static constexpr int side = game::movement::map_size;
     std::int16_t cells_[side][side]{};
     std::int16_t pickup_index_[side][side]{};
     std::vector<Cell> pickups_;

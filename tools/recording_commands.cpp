@@ -10,7 +10,7 @@
 #include "startup/start.h"
 #include "tools/content_compiler.h"
 #include "tools/recording_replay.h"
-#include "tools/scratch_directory.h"
+#include "startup/scratch_directory.h"
 
 namespace tools {
 
@@ -43,7 +43,7 @@ int write_solution(int level, const fs::path& directory) {
 int show_solution(int level, const fs::path& directory, std::optional<double> speed) {
     const std::string recording = solution_recording(level, directory);
     const fs::path source = fs::absolute(directory);
-    const ScratchDirectory scratch("kvcheck");
+    const startup::ScratchDirectory scratch("kvcheck");
     copy_data_files(source);
     std::ofstream("solution.rec", std::ios::binary) << recording;
     startup::Options options;
@@ -58,7 +58,7 @@ int show_solution(int level, const fs::path& directory, std::optional<double> sp
 int replay_recording(const fs::path& file, const fs::path& directory) {
     const fs::path recording_path = fs::absolute(file);
     const fs::path source = fs::absolute(directory);
-    const ScratchDirectory scratch("kvcheck");
+    const startup::ScratchDirectory scratch("kvcheck");
     copy_data_files(source);
     startup::Options options;
     options.replay = recording_path.string();

@@ -8,7 +8,7 @@
 #include "tools/content_compiler.h"
 #include "tools/level_replay.h"
 #include "tools/level_search.h"
-#include "tools/scratch_directory.h"
+#include "startup/scratch_directory.h"
 
 namespace tools {
 
@@ -52,7 +52,7 @@ std::string solution_recording(int level_number, const fs::path& directory) {
     console::RecordingWriter writer({"kvaplin", std::string(startup::build_version()),
                                      startup::recorded_arguments(options), files});
     const fs::path source = fs::absolute(directory);
-    const ScratchDirectory scratch("kvcheck");
+    const startup::ScratchDirectory scratch("kvcheck");
     for (const console::DataFile& file : files) fs::copy_file(source / file.name, file.name);
     const ReplayResult replayed = replay_level_here(
         level, level_number, search.keys,

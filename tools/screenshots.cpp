@@ -18,7 +18,7 @@
 #include "tools/content_compiler.h"
 #include "tools/level_search.h"
 #include "tools/level_source.h"
-#include "tools/scratch_directory.h"
+#include "startup/scratch_directory.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
         const fs::path output = fs::absolute(argv[2]);
         fs::create_directories(output);
         // The programs run in a scratch directory that holds the compiled content.
-        const tools::ScratchDirectory scratch("kvscreenshots");
+        const startup::ScratchDirectory scratch("kvscreenshots");
         tools::compile_content(content, scratch.path());
         const Shots shots(content, output);
         shots.menu();

@@ -1,6 +1,7 @@
 // The page around one program of the web edition: starts the program with the options of the
-// page's query, keeps the play directory in the browser (IndexedDB, through store.js), scales the canvas by whole
-// factors, offers the Files panel, and says when the program has ended.
+// page's query, keeps the play directory in the browser (IndexedDB, through store.js), fits the
+// canvas to the window (screen_fit.js), offers the Files panel, and says when the program has
+// ended. The bundled files come from bundle.js.
 'use strict';
 
 (function () {
@@ -81,9 +82,9 @@
   }
 
   async function fetchBundled(name) {
-    const response = await fetch('content/' + encodeURIComponent(name));
-    if (!response.ok) throw new Error('content/' + name + ': ' + response.status);
-    return new Uint8Array(await response.arrayBuffer());
+    const bytes = (await window.kvaplinBundle()).get(name);
+    if (!bytes) throw new Error(name + ' is not a bundled file');
+    return bytes.slice();
   }
 
   // Without a store (a browser that keeps nothing for the page) the programs read the bundled
@@ -100,8 +101,12 @@
   }
 
   async function openStore() {
-    const response = await fetch('content/files.json');
-    page.bundled = response.ok ? await response.json() : [];
+    try {
+      page.bundled = Array.from((await window.kvaplinBundle()).keys());
+    } catch (error) {
+      console.error(program + ': the bundled files could not be read: ' + error);
+      page.bundled = [];
+    }
     try {
       store = await KvaplinStore.open();
     } catch (error) {
@@ -264,20 +269,8 @@
     upload(Array.from(event.target.files)).finally(() => { event.target.value = ''; });
   });
 
-  // The canvas at the largest whole scale (in device pixels) that fits, letterboxed.
-  function fit() {
-    const full = document.fullscreenElement === stage;
-    const ratio = window.devicePixelRatio || 1;
-    const header = document.querySelector('header').offsetHeight;
-    const width = full ? window.innerWidth : document.documentElement.clientWidth;
-    const height = full ? window.innerHeight : Math.max(240, window.innerHeight - header);
-    let scale = Math.floor(Math.min((width * ratio) / 640, (height * ratio) / 480));
-    scale = scale >= 1 ? scale / ratio : Math.min(width / 640, height / 480);
-    canvas.style.width = 640 * scale + 'px';
-    canvas.style.height = 480 * scale + 'px';
-    stage.style.height = full ? '' : Math.min(height, Math.ceil(480 * scale)) + 'px';
-  }
-  window.addEventListener('resize', fit);
+  // The canvas fitted to the space it has (screen_fit.js).
+  const fit = () => window.kvaplinScreen.fit();
   document.addEventListener('fullscreenchange', () => {
     fit();
     canvas.focus();
@@ -358,6 +351,7 @@
     },
     onFrameShown: () => {
       if (page.frameTimes.length < 1000) page.frameTimes.push(performance.now());
+      window.kvaplinScreen.frameShown();
     },
     toggleFullscreen,
     onExit: programEnded,

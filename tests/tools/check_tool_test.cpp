@@ -60,6 +60,30 @@ TEST(CheckTool, FailsALevelItCannotWinWithStatusOne) {
     EXPECT_EQ(run.output.find("won"), std::string::npos) << run.output;
 }
 
+// With --stats a level without a win is reported with the same account of the search as the plain
+// check gives.
+TEST(CheckTool, StatsTellWhyALevelHasNoWinAsThePlainCheckDoes) {
+    const test_support::ScratchDirectory directory;
+    {
+        // The coin lies behind a wall; the door is open to the start.
+        std::ofstream source("04.txt");
+        source << "Mince za zdi\n";
+        source << std::string(49, '#') << '\n';
+        source << "#S.D#o" << std::string(43, '#') << '\n';
+        for (int row = 2; row < 49; ++row) source << std::string(49, '#') << '\n';
+    }
+    const ProgramRun check = kvcheck("04.txt");
+    const std::string check_start = "04.txt: level 4 \"Mince za zdi    \": ";
+    ASSERT_TRUE(starts_with(check.output, check_start)) << check.output;
+    const std::string account = check.output.substr(check_start.size());
+    EXPECT_TRUE(starts_with(account, "no way to win found")) << account;
+
+    const ProgramRun stats =
+        test_support::run_command(std::string("'") + KVAPLIN_BINARY_DIR + "/tools/kvcheck' --stats 04.txt 2>&1 >/dev/null");
+    EXPECT_EQ(stats.status, 1);
+    EXPECT_EQ(stats.output, "04.txt: no win to measure: " + account);
+}
+
 TEST(CheckTool, WithoutALevelShowsItsUsageAndEndsWithStatusTwo) { EXPECT_EQ(kvcheck("").status, 2); }
 
 // A level file as the level editor writes it: header 48 x 48, the cells, the title.
@@ -107,6 +131,36 @@ TEST(CheckTool, NamesWhatMakesALevelUnplayable) {
         const ProgramRun run = kvcheck(c.file);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.output, c.file + ": " + c.report + "\n");
+    }
+}
+
+// How often `part` occurs in `text`.
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// A source with a cell outside the legend and a source that is not there: each report line names
+// its file once, in front, in the plain check (standard output) and with --stats (standard error).
+TEST(CheckTool, NamesTheFileOfAContentErrorOnce) {
+    const test_support::ScratchDirectory directory;
+    {
+        std::ofstream source("05.txt");
+        source << "Spatna bunka\n";
+        for (int row = 0; row < 49; ++row) source << (row == 2 ? "####X" + std::string(44, '#') : std::string(49, '#')) << '\n';
+    }
+    const std::string stats_errors_only = std::string("'") + KVAPLIN_BINARY_DIR + "/tools/kvcheck' --stats 05.txt 09.txt 2>&1 >/dev/null";
+    for (const ProgramRun& run : {kvcheck("05.txt 09.txt"), test_support::run_command(stats_errors_only)}) {
+        EXPECT_EQ(run.status, 1);
+        const std::string first_line = run.output.substr(0, run.output.find('\n') + 1);
+        const std::string second_line = run.output.substr(first_line.size());
+        // Line 1 is the title, so the third row of cells is line 4; the X is its fifth character.
+        EXPECT_TRUE(starts_with(first_line, "05.txt: line 4, column 5: ")) << run.output;
+        EXPECT_EQ(count_of(first_line, "05.txt"), 1u) << run.output;
+        EXPECT_TRUE(starts_with(second_line, "09.txt: ")) << run.output;
+        EXPECT_EQ(count_of(second_line, "09.txt"), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, "\n"), 2u) << run.output;
     }
 }
 

@@ -1,11 +1,11 @@
-#include "tools/scratch_directory.h"
+#include "startup/scratch_directory.h"
 
 #include <stdlib.h>
 
 #include <stdexcept>
 #include <system_error>
 
-namespace tools {
+namespace startup {
 
 namespace fs = std::filesystem;
 
@@ -22,4 +22,4 @@ ScratchDirectory::~ScratchDirectory() {
     fs::remove_all(path_, ignored);
 }
 
-}  // namespace tools
+}  // namespace startup

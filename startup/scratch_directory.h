@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace tools {
+namespace startup {
 
 class ScratchDirectory {
 public:
@@ -21,4 +21,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace tools
+}  // namespace startup

@@ -1,0 +1,165 @@
+// The deflate codec against zlib, an independent implementation of the same format: what one
+// writes the other must read back byte for byte, and damaged streams are refused.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sharing/deflate.h"
+#include "sharing/inflate.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes zlib_deflate(const Bytes& data, int level, int strategy) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, -15, 9, strategy), Z_OK);
+    Bytes out(deflateBound(&stream, data.size()) + 16);
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+Bytes zlib_inflate(const Bytes& compressed, std::size_t size) {
+    z_stream stream{};
+    EXPECT_EQ(inflateInit2(&stream, -15), Z_OK);
+    Bytes out(size + 1);
+    stream.next_in = const_cast<Bytef*>(compressed.data());
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    inflateEnd(&stream);
+    return out;
+}
+
+Bytes file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    return Bytes(s.begin(), s.end());
+}
+
+struct Sample {
+    std::string name;
+    Bytes data;
+};
+
+std::vector<Sample> samples() {
+    std::vector<Sample> list;
+    list.push_back({"empty", {}});
+    list.push_back({"one byte", {42}});
+    list.push_back({"two bytes", {0, 0}});
+    list.push_back({"zeros", Bytes(100000, 0)});
+    Bytes random(70000);
+    std::mt19937 generator(7);
+    for (std::uint8_t& byte : random) byte = static_cast<std::uint8_t>(generator());
+    list.push_back({"random bytes, longer than the window", random});
+    Bytes pattern;
+    for (int i = 0; i < 40000; ++i) pattern.push_back(static_cast<std::uint8_t>("abcab"[i % 5] + (i / 997) % 3));
+    list.push_back({"short repeats", pattern});
+    Bytes far;
+    for (int i = 0; i < 3; ++i) far.insert(far.end(), random.begin(), random.begin() + 32000);
+    list.push_back({"repeats at the far end of the window", far});
+    const std::filesystem::path content = std::filesystem::path(KVAPLIN_BINARY_DIR) / "content";
+    for (const char* name : {"uroven1.ur", "uroven7.ur", "uroven12.ur", "man1.obr", "zed.obr"}) {
+        list.push_back({name, file_bytes(content / name)});
+    }
+    return list;
+}
+
+TEST(Deflate, ZlibReadsBackEverySample) {
+    for (const Sample& sample : samples()) {
+        SCOPED_TRACE(sample.name);
+        const Bytes compressed = sharing::deflate_raw(sample.data);
+        EXPECT_EQ(zlib_inflate(compressed, sample.data.size()), sample.data);
+    }
+}
+
+TEST(Deflate, BundledFilesCompressNearlyAsWellAsZlibAtItsBest) {
+    for (const Sample& sample : samples()) {
+        if (sample.name.find(".u") == std::string::npos && sample.name.find(".obr") == std::string::npos) continue;
+        SCOPED_TRACE(sample.name);
+        const std::size_t best = zlib_deflate(sample.data, 9, Z_DEFAULT_STRATEGY).size();
+        EXPECT_LE(sharing::deflate_raw(sample.data).size(), best + best / 5 + 4);
+    }
+}
+
+TEST(Inflate, ReadsWhatZlibWritesInEveryBlockKind) {
+    struct Setting {
+        int level;
+        int strategy;
+    };
+    // Level 0 writes stored blocks, Z_FIXED the fixed code, the others dynamic codes.
+    for (const Setting setting : {Setting{0, Z_DEFAULT_STRATEGY}, Setting{1, Z_DEFAULT_STRATEGY},
+                                  Setting{6, Z_DEFAULT_STRATEGY}, Setting{9, Z_DEFAULT_STRATEGY},
+                                  Setting{9, Z_FIXED}, Setting{6, Z_HUFFMAN_ONLY}, Setting{6, Z_RLE}}) {
+        for (const Sample& sample : samples()) {
+            SCOPED_TRACE(sample.name + ", level " + std::to_string(setting.level) + ", strategy " +
+                         std::to_string(setting.strategy));
+            const Bytes compressed = zlib_deflate(sample.data, setting.level, setting.strategy);
+            EXPECT_EQ(sharing::inflate_raw(compressed, sample.data.size()), sample.data);
+        }
+    }
+}
+
+std::string refusal(const Bytes& stream, std::size_t limit) {
+    try {
+        sharing::inflate_raw(stream, limit);
+    } catch (const sharing::InflateError& error) {
+        return error.what();
+    }
+    return "accepted";
+}
+
+TEST(Inflate, RefusesDamagedStreams) {
+    const Bytes text(5000, 'a');
+    const Bytes good = zlib_deflate(text, 9, Z_DEFAULT_STRATEGY);
+    Bytes cut = good;
+    cut.resize(cut.size() / 2);
+    struct Case {
+        std::string name;
+        Bytes stream;
+        std::size_t limit;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"nothing at all", {}, 10, "the compressed data is cut short"},
+        {"cut in the middle", cut, 5000, "the compressed data is cut short"},
+        {"a block of type 3", {0x07}, 10, "the compressed data has a block of an unknown type"},
+        {"stored block with a wrong complement", {0x01, 0x05, 0x00, 0xFA, 0xFE}, 10,
+         "the compressed data has a damaged stored block"},
+        // Fixed code: a match of length 3 at distance 1 with nothing written before it.
+        {"distance before the start", {0x03, 0x02, 0x00}, 10, "the compressed data refers to bytes before its start"},
+        {"more than the limit", good, 4999, "the data is larger than its stated size"},
+        // A dynamic block whose code length code gives three symbols length 1: over-subscribed.
+        {"impossible Huffman code", {0x05, 0x00, 0x92, 0x00}, 10,
+         "the compressed data has an impossible Huffman code"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(refusal(c.stream, c.limit), c.reason);
+    }
+}
+
+TEST(Inflate, NeedsTheFinalBlock) {
+    // A stored block that is not marked as the last one, and nothing after it.
+    EXPECT_EQ(refusal({0x00, 0x01, 0x00, 0xFE, 0xFF, 'x'}, 10), "the compressed data is cut short");
+    EXPECT_EQ(sharing::inflate_raw(Bytes{0x01, 0x01, 0x00, 0xFE, 0xFF, 'x'}, 10), Bytes{'x'});
+}
+
+}  // namespace

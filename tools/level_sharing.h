@@ -1,0 +1,38 @@
+#pragma once
+// Levels shared by code: kvcheck --share proves that a level of a play directory can be won and
+// makes its code; kvcheck --import stores the level of a code in a play directory as a new level.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct LevelShare {
+    bool passed = false;
+    std::string report;  // the checker's line: how the level is won, or why it cannot be
+    std::string code;    // when it passed
+};
+
+// Checks level `number` of `directory` (search and replay); when it is won, makes its code with
+// the level file and every picture of the directory that differs from the bundled one.
+LevelShare share_level(int number, const std::filesystem::path& directory);
+
+struct LevelImport {
+    std::string code;
+    std::filesystem::path directory;
+    std::optional<int> number;  // the level number to store it as; the next free one when not given
+    bool pictures = false;      // also write the pictures the code carries
+};
+
+// Stores the level of a code and returns one line per file written (and one naming the pictures
+// left out without `pictures`). The level goes to a number whose file is missing or empty and
+// that is a bonus level exactly when the shared level was (its win depends on that); a picture
+// replaced is kept beside it as NAME.obr.bak (or .bak2, .bak3 ... when that exists). Raises
+// sharing::CodeError with the reason, before anything is written, when the code is refused:
+// damaged, not a level code, a level the game would not play or that cannot be won, a picture
+// outside the game's sprite set, or no such free number.
+std::vector<std::string> import_level(const LevelImport& request);
+
+}  // namespace tools
