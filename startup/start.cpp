@@ -22,11 +22,18 @@ console::WindowSettings window_settings(const Program& program, const Options& o
 
 }  // namespace
 
-int start(const Program& program, int argc, const char* const* argv, const ProgramBody& body) {
+int start(const Program& program, int argc, const char* const* argv, const ProgramBody& body,
+          const OptionsCheck& check) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const ParsedCommandLine parsed = parse_arguments(program, arguments);
+    ParsedCommandLine parsed = parse_arguments(program, arguments);
     if (const std::optional<int> status = answer_without_running(program, parsed, std::cout, std::cerr)) {
         return *status;
+    }
+    if (check) {
+        if (const std::string refused = check(parsed.options); !refused.empty()) {
+            std::cerr << program.name << ": " << refused << '\n';
+            return console::end_without_window(2);
+        }
     }
     return run_with_options(program, parsed.options, body);
 }

@@ -33,7 +33,8 @@
   // The space for the screen, in CSS pixels.
   function space() {
     const full = document.fullscreenElement === stage;
-    const header = document.querySelector('header').offsetHeight;
+    // The header above the stage, and the end box under it once it shows.
+    const header = document.querySelector('header').offsetHeight + document.getElementById('ended').offsetHeight;
     const taken = screen.reserve();
     const width = (full ? window.innerWidth : document.documentElement.clientWidth) - taken.width;
     const height = (full ? window.innerHeight : Math.max(240, window.innerHeight - header)) - taken.height;

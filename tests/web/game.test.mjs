@@ -114,19 +114,18 @@ test('after "Konec" the page says the game has ended, and Enter starts it again'
   await page.close();
 });
 
-test('a query the command line refuses ends the game at once with the reason on the page', async () => {
+test('a query the game cannot take stops the page at once with the reason on the page', async () => {
   const page = await site.browser.newPage();
   const errors = [];
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
   });
   await page.goto(site.url + 'kvaplin.html?level=100', {waitUntil: 'load'});
-  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.ended, {timeout: patience});
-  assert.equal(await page.evaluate(() => window.kvaplinPage.exitStatus), 2);
+  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.refused !== '', {timeout: patience});
   assert.equal(await page.evaluate(() => window.kvaplinPage.frameTimes.length), 0, 'nothing was drawn');
-  const reason = await page.$eval('#ended-text', (element) => element.textContent);
+  const reason = await page.$eval('#refused p', (element) => element.textContent);
   assert.match(reason, /level/);
-  assert.ok(errors.includes(reason), 'the reason also goes to the console');
+  assert.ok(errors.includes('kvaplin: ' + reason), 'the reason also goes to the console');
   await page.close();
 });
 
