@@ -70,6 +70,11 @@ foreach(program kvaplin kvedit obredit)
   # The launcher's absolute path is known only at install time (--prefix may differ from the
   # configured prefix), so the entry is written then.
   set(LAUNCHER "@LAUNCHER@")
+  # The game's entry offers to continue at the highest level it has reached.
+  set(ACTIONS "")
+  if(program STREQUAL "kvaplin")
+    set(ACTIONS "Actions=continue;\n\n[Desktop Action continue]\nName=Continue at the highest level reached\nExec=@LAUNCHER@ --continue\n")
+  endif()
   configure_file(${packaging_source_dir}/program.desktop.in ${packaging_output_dir}/${program}.desktop.in @ONLY)
   install(CODE "
     set(launcher \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}-play\")

@@ -111,7 +111,7 @@ std::optional<std::string> file_fault(std::string_view name) {
     case FileKind::other:
         break;
     }
-    return "not a level file (.ur) or a picture file (.obr), the only files the programs read";
+    return std::nullopt;
 }
 
 }  // namespace formats

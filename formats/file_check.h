@@ -15,8 +15,8 @@ enum class FileKind { level, picture, other };
 // Level files end in ".ur", picture files in ".obr".
 FileKind file_kind(std::string_view name);
 
-// What is wrong with the file `name` in the working directory, or nothing when the game and the
-// editors read it whole. Other kinds of file are refused: the programs read only these two.
+// What is wrong with the level or picture file `name` in the working directory, or nothing when
+// the game and the editors read it whole. Files of other kinds are not checked here.
 std::optional<std::string> file_fault(std::string_view name);
 
 }  // namespace formats

@@ -1,5 +1,10 @@
 #include "formats/level_file.h"
 
+#include <array>
+#include <cstring>
+#include <fstream>
+
+#include "console/files/file_keeping.h"
 #include "console/files/numbers.h"
 #include "formats/grid_extent.h"
 
@@ -52,6 +57,25 @@ GameLevel read_game_cells(console::BinaryFile& file, int level_number, LevelMap&
 }
 
 }  // namespace
+
+LevelPresence level_presence(const std::string& path) {
+    // Where the files are kept elsewhere (a web page's storage), the kept copy is brought in first;
+    // a path that cannot be kept reads as missing.
+    if (console::file_keeping::before_open(path)) return LevelPresence::missing;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return LevelPresence::missing;
+    // Bytes past the end read as zeros, as the game's reads give them.
+    std::array<unsigned char, 8> header{};
+    file.read(reinterpret_cast<char*>(header.data()), header.size());
+    const auto real_at = [&header](std::size_t offset) {
+        const std::uint32_t bits = header[offset] | (header[offset + 1] << 8) | (header[offset + 2] << 16) |
+                                   (static_cast<std::uint32_t>(header[offset + 3]) << 24);
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    };
+    return real_at(0) == 0.0f && real_at(4) == 0.0f ? LevelPresence::no_level : LevelPresence::holds_level;
+}
 
 GameLevel read_game_level(console::BinaryFile& file, int level_number, LevelMap& level_map) {
     return file.reading([&] { return read_game_cells(file, level_number, level_map); });

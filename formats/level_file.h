@@ -54,6 +54,11 @@ GameLevel read_game_level(console::BinaryFile& file, int level_number, LevelMap&
 // empty and reads as an empty level.
 GameLevel read_game_level(int level_number, LevelMap& level_map);
 
+// Whether the level file at `path` holds a level by the game's rules (not missing, not empty, its
+// width or height not 0), found without opening it for writing: a missing file is not created.
+enum class LevelPresence { holds_level, missing, no_level };
+LevelPresence level_presence(const std::string& path);
+
 struct EditorLevel {
     EditorCells cells{};
     console::Text16 title{};

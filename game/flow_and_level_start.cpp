@@ -2,6 +2,7 @@
 
 #include "formats/level_file.h"
 #include "game/game.h"
+#include "game/progress_file.h"
 #include "game/screen_layout.h"
 #include "game/tile_codes.h"
 
@@ -61,6 +62,7 @@ Game::Step Game::level_start() {
     for (auto& column : visited_map_) column.fill(0);
 
     if (!read_level_file()) closing_screen();
+    if (settings_.keep_progress) keep_level_reached(level_number_);
 
     if (formats::is_bonus_level(level_number_)) {
         bonus_flag_ = true;

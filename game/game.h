@@ -40,6 +40,8 @@ struct Settings {
     // The key flush of a tick drops only the repeats of a held key; a fresh press stays for the
     // next tick.
     bool responsive_keys = false;
+    // Each level start keeps the highest level reached in the working directory.
+    bool keep_progress = false;
 };
 
 // The eleven sprite blocks, built once at start-up from the picture files.

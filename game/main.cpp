@@ -2,12 +2,15 @@
 
 #include "game/game.h"
 #include "game/settings_from_options.h"
+#include "game/start_checks.h"
 #include "startup/programs.h"
 #include "startup/start.h"
 
 int main(int argc, char** argv) {
-    return startup::start(startup::kvaplin_program(), argc, argv,
-                          [](console::Console& console, const startup::Options& options) {
-                              game::Game(console, game::settings_from_options(options)).run();
-                          });
+    return startup::start(
+        startup::kvaplin_program(), argc, argv,
+        [](console::Console& console, const startup::Options& options) {
+            game::Game(console, game::settings_from_options(options)).run();
+        },
+        game::check_start);
 }

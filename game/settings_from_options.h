@@ -8,7 +8,8 @@
 namespace game {
 
 inline Settings settings_from_options(const startup::Options& options) {
-    return {options.level.value_or(first_level), options.sound, options.responsive_keys};
+    // A replay shows a game played before; it reaches no level of this player's.
+    return {options.level.value_or(first_level), options.sound, options.responsive_keys, !options.replay};
 }
 
 }  // namespace game

@@ -3,10 +3,14 @@
 //   kvaplin.png  the figure (man.obr), its black pixels transparent;
 //   kvedit.png   four tiles of a level (wall, coin, door, fire) in a 2 x 2 grid;
 //   obredit.png  the life icon (ziv.obr), its black pixels transparent.
-// Usage: kvicons CONTENT-DIR OUTPUT-DIR
+// With a SIZE it renders only the game's icon, SIZE x SIZE pixels (kvaplin-SIZE.png, for the web
+// edition's app manifest), each picture pixel as large a square as fits, the figure centred.
+// Usage: kvicons CONTENT-DIR OUTPUT-DIR [SIZE]
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -25,8 +29,8 @@
 namespace tools {
 namespace {
 
-constexpr int icon_size = 48;
-constexpr int magnification = 2;
+constexpr int desktop_icon_size = 48;
+constexpr int desktop_magnification = 2;
 
 struct Rgba {
     std::uint8_t red = 0, green = 0, blue = 0, alpha = 0;
@@ -34,14 +38,16 @@ struct Rgba {
 
 class Icon {
 public:
-    Icon() : pixels_(static_cast<std::size_t>(icon_size * icon_size)) {}
+    explicit Icon(int size = desktop_icon_size) : size_(size), pixels_(static_cast<std::size_t>(size * size)) {}
+    int size() const { return size_; }
     void set(int x, int y, Rgba colour) {
-        if (x < 0 || x >= icon_size || y < 0 || y >= icon_size) return;
-        pixels_[static_cast<std::size_t>(y * icon_size + x)] = colour;
+        if (x < 0 || x >= size_ || y < 0 || y >= size_) return;
+        pixels_[static_cast<std::size_t>(y * size_ + x)] = colour;
     }
-    const Rgba& at(int x, int y) const { return pixels_[static_cast<std::size_t>(y * icon_size + x)]; }
+    const Rgba& at(int x, int y) const { return pixels_[static_cast<std::size_t>(y * size_ + x)]; }
 
 private:
+    int size_;
     std::vector<Rgba> pixels_;
 };
 
@@ -54,9 +60,10 @@ formats::Picture load(const std::filesystem::path& content, std::string_view nam
     return picture;
 }
 
-// Draws `picture` with its top-left corner at (left, top), magnified; colour 0 stays transparent
-// when `black_is_clear`.
-void draw(Icon& icon, const formats::Picture& picture, int left, int top, bool black_is_clear) {
+// Draws `picture` with its top-left corner at (left, top), each pixel a square of `magnification`;
+// colour 0 stays transparent when `black_is_clear`.
+void draw(Icon& icon, const formats::Picture& picture, int left, int top, bool black_is_clear,
+          int magnification = desktop_magnification) {
     for (int x = 0; x < picture.columns(); ++x) {
         for (int y = 0; y < picture.rows(); ++y) {
             const int number = picture.pixel(x, y);
@@ -88,9 +95,10 @@ void put_chunk(std::vector<std::uint8_t>& out, std::string_view type, const std:
 
 void save_png(const Icon& icon, const std::filesystem::path& path) {
     std::vector<std::uint8_t> raw;
-    for (int y = 0; y < icon_size; ++y) {
+    const int size = icon.size();
+    for (int y = 0; y < size; ++y) {
         raw.push_back(0);  // no filter
-        for (int x = 0; x < icon_size; ++x) {
+        for (int x = 0; x < size; ++x) {
             const Rgba& p = icon.at(x, y);
             raw.insert(raw.end(), {p.red, p.green, p.blue, p.alpha});
         }
@@ -103,8 +111,8 @@ void save_png(const Icon& icon, const std::filesystem::path& path) {
     packed.resize(packed_size);
 
     std::vector<std::uint8_t> header;
-    put_u32(header, icon_size);
-    put_u32(header, icon_size);
+    put_u32(header, static_cast<std::uint32_t>(size));
+    put_u32(header, static_cast<std::uint32_t>(size));
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
     std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     put_chunk(out, "IHDR", header);
@@ -135,16 +143,37 @@ void make_icons(const std::filesystem::path& content, const std::filesystem::pat
     save_png(picture_editor, output / "obredit.png");
 }
 
+// The game's icon at `size` pixels: the figure magnified as far as it fits, in the middle.
+void make_game_icon(const std::filesystem::path& content, const std::filesystem::path& output, int size) {
+    std::filesystem::create_directories(output);
+    const formats::Picture figure = load(content, "man.obr");
+    const int magnification = std::max(1, size / std::max(figure.columns(), figure.rows()));
+    Icon icon(size);
+    draw(icon, figure, (size - magnification * figure.columns()) / 2, (size - magnification * figure.rows()) / 2, true,
+         magnification);
+    save_png(icon, output / ("kvaplin-" + std::to_string(size) + ".png"));
+}
+
 }  // namespace
 }  // namespace tools
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kvicons CONTENT-DIR OUTPUT-DIR\n");
+    int size = 0;
+    if (argc == 4) {
+        const std::string_view text = argv[3];
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+        if (error != std::errc{} || end != text.data() + text.size() || size < 16 || size > 1024) size = -1;
+    }
+    if ((argc != 3 && argc != 4) || size < 0) {
+        std::fprintf(stderr, "usage: kvicons CONTENT-DIR OUTPUT-DIR [SIZE]   (SIZE 16 to 1024)\n");
         return 2;
     }
     try {
-        tools::make_icons(std::filesystem::absolute(argv[1]), std::filesystem::absolute(argv[2]));
+        if (size > 0) {
+            tools::make_game_icon(std::filesystem::absolute(argv[1]), std::filesystem::absolute(argv[2]), size);
+        } else {
+            tools::make_icons(std::filesystem::absolute(argv[1]), std::filesystem::absolute(argv[2]));
+        }
     } catch (const console::FatalError& error) {
         std::fprintf(stderr, "kvicons: %s\n", error.what());
         return 1;

@@ -1,7 +1,5 @@
 #include "sharing/run_code.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 
 #include "console/recording/recording_file.h"
@@ -10,11 +8,6 @@
 namespace sharing {
 
 namespace {
-
-std::uint32_t crc_of(const std::string& bytes) {
-    return static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
-                                            static_cast<uInt>(bytes.size())));
-}
 
 void check_run(const SharedRun& run) {
     if (run.recording.name != run_recording_name) throw CodeError("the run code holds no recording");
@@ -34,7 +27,7 @@ void check_run(const SharedRun& run) {
         const auto& listed = recording.header.files;
         const auto match = std::find_if(listed.begin(), listed.end(),
                                         [&](const console::DataFile& data) { return data.name == file.name; });
-        if (match == listed.end() || match->size != file.bytes.size() || match->crc32 != crc_of(file.bytes)) {
+        if (match == listed.end() || match->size != file.bytes.size() || match->crc32 != crc32_of(file.bytes)) {
             throw CodeError("the run's files do not match: " + file.name + " is not the one it was recorded with");
         }
     }

@@ -25,8 +25,7 @@ constexpr std::size_t size_bytes = 4;
 constexpr std::size_t checksum_bytes = 4;
 
 std::uint32_t crc_of(std::span<const std::uint8_t> bytes) {
-    return static_cast<std::uint32_t>(
-        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    return crc32_of(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 void put_u32(Bytes& out, std::uint64_t value) {
@@ -116,6 +115,11 @@ CodeKind read_tag(std::string_view& text) {
 }
 
 }  // namespace
+
+std::uint32_t crc32_of(std::string_view bytes) {
+    return static_cast<std::uint32_t>(
+        crc32(crc32(0L, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
 
 std::size_t decoded_limit(CodeKind kind) { return kind == CodeKind::level ? 128u * 1024 : 8u * 1024 * 1024; }
 

@@ -6,6 +6,7 @@
 // that says why, before anything of it is used.
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ inline constexpr int code_format_version = 1;
 // The most that a code of each kind decodes to, and the longest text read for it.
 std::size_t decoded_limit(CodeKind kind);
 std::size_t text_limit(CodeKind kind);
+
+// The CRC-32 of `bytes`, as zlib and PNG compute it.
+std::uint32_t crc32_of(std::string_view bytes);
 
 std::string encode_code(const ShareCode& code);
 

@@ -13,18 +13,27 @@ namespace {
 // The window's settings, with sound asked for when the program has a sound switch that is on.
 console::WindowSettings window_settings(const Program& program, const Options& options) {
     console::WindowSettings window = options.window;
-    const auto offers_sound = std::ranges::any_of(program.options, [](const OptionSpec& spec) { return spec.name == "sound"; });
+    // std::any_of over the range: the web toolchain's library has no std::ranges::any_of.
+    const auto offers_sound = std::any_of(program.options.begin(), program.options.end(),
+                                          [](const OptionSpec& spec) { return spec.name == "sound"; });
     window.sound = options.sound && offers_sound;
     return window;
 }
 
 }  // namespace
 
-int start(const Program& program, int argc, const char* const* argv, const ProgramBody& body) {
+int start(const Program& program, int argc, const char* const* argv, const ProgramBody& body,
+          const OptionsCheck& check) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const ParsedCommandLine parsed = parse_arguments(program, arguments);
+    ParsedCommandLine parsed = parse_arguments(program, arguments);
     if (const std::optional<int> status = answer_without_running(program, parsed, std::cout, std::cerr)) {
         return *status;
+    }
+    if (check) {
+        if (const std::string refused = check(parsed.options); !refused.empty()) {
+            std::cerr << program.name << ": " << refused << '\n';
+            return console::end_without_window(2);
+        }
     }
     return run_with_options(program, parsed.options, body);
 }

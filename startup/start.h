@@ -11,8 +11,14 @@ namespace startup {
 
 using ProgramBody = std::function<void(console::Console& console, const Options& options)>;
 
-// What main returns.
-int start(const Program& program, int argc, const char* const* argv, const ProgramBody& body);
+// Looks at the options read before any window opens and may change them; returns "" when the
+// program may run, else the one line that says why not.
+using OptionsCheck = std::function<std::string(Options& options)>;
+
+// What main returns. A refusal of `check` is written to standard error after the program's name,
+// with status 2.
+int start(const Program& program, int argc, const char* const* argv, const ProgramBody& body,
+          const OptionsCheck& check = {});
 
 // Runs the program in a window with options already read: with the recording or replay they ask
 // for, which are checked first (a refused one gives status 2 with its reason on standard error).

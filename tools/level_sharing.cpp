@@ -94,8 +94,10 @@ int free_number(const LevelImport& request, bool bonus) {
         }
         return number;
     }
+    // The number of a bundled level is not free even where its file is missing: a start of the
+    // programs puts the bundled level there.
     for (int number = 1; number <= highest_level; ++number) {
-        if (fits(number)) return number;
+        if (fits(number) && bundled_file(formats::level_file_name(number)) == nullptr) return number;
     }
     throw sharing::CodeError("no level number up to 99 is free for " + kind);
 }
@@ -124,16 +126,21 @@ LevelShare share_level(int number, const fs::path& directory) {
     return share;
 }
 
-std::vector<std::string> import_level(const LevelImport& request) {
-    const sharing::SharedLevel level = sharing::read_level_code(sharing::decode_code(request.code));
+sharing::SharedLevel accept_level_code(std::string_view code, bool check_win) {
+    sharing::SharedLevel level = sharing::read_level_code(sharing::decode_code(code));
     for (const sharing::CodeFile& picture : level.pictures) {
         if (!bundled_picture(picture.name)) {
             throw sharing::CodeError("the code carries " + picture.name + ", which is not a picture of the game");
         }
     }
+    if (check_win) check_winnable(level);
+    return level;
+}
+
+std::vector<std::string> import_level(const LevelImport& request) {
+    const sharing::SharedLevel level = accept_level_code(request.code);
     if (!fs::is_directory(request.directory)) throw sharing::CodeError(request.directory.string() + " is not a directory");
     const int number = free_number(request, formats::is_bonus_level(level.number));
-    check_winnable(level);
 
     std::vector<std::string> lines;
     const std::string name = formats::level_file_name(number);

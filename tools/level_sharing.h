@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
+
+#include "sharing/level_code.h"
 
 namespace tools {
 
@@ -19,6 +22,11 @@ struct LevelShare {
 // the level file and every picture of the directory that differs from the bundled one.
 LevelShare share_level(int number, const std::filesystem::path& directory);
 
+// The level of a code, checked as an import checks it (see below) before anything is written:
+// damaged, not a level code, a level the game would not play or (with `check_win`) that cannot
+// be won, or a picture outside the game's sprite set raise sharing::CodeError with the reason.
+sharing::SharedLevel accept_level_code(std::string_view code, bool check_win = true);
+
 struct LevelImport {
     std::string code;
     std::filesystem::path directory;
@@ -28,7 +36,8 @@ struct LevelImport {
 
 // Stores the level of a code and returns one line per file written (and one naming the pictures
 // left out without `pictures`). The level goes to a number whose file is missing or empty and
-// that is a bonus level exactly when the shared level was (its win depends on that); a picture
+// that is a bonus level exactly when the shared level was (its win depends on that); without a
+// number asked for, the first such that no bundled level has; a picture
 // replaced is kept beside it as NAME.obr.bak (or .bak2, .bak3 ... when that exists). Raises
 // sharing::CodeError with the reason, before anything is written, when the code is refused:
 // damaged, not a level code, a level the game would not play or that cannot be won, a picture

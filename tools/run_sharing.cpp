@@ -1,12 +1,11 @@
 #include "tools/run_sharing.h"
 
-#include <zlib.h>
-
 #include <fstream>
 #include <iterator>
 
 #include "console/recording/recording_file.h"
 #include "sharing/run_code.h"
+#include "sharing/share_code.h"
 #include "tools/bundled_files.h"
 
 namespace tools {
@@ -21,14 +20,9 @@ std::string file_text(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::uint32_t crc_of(const std::string& bytes) {
-    return static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
-                                            static_cast<uInt>(bytes.size())));
-}
-
 bool is_bundled(const console::DataFile& file) {
     const sharing::CodeFile* bundled = bundled_file(file.name);
-    return bundled != nullptr && bundled->bytes.size() == file.size && crc_of(bundled->bytes) == file.crc32;
+    return bundled != nullptr && bundled->bytes.size() == file.size && sharing::crc32_of(bundled->bytes) == file.crc32;
 }
 
 }  // namespace
@@ -48,7 +42,7 @@ std::string share_run(const fs::path& recording, const fs::path& directory) {
         std::error_code missing;
         if (!fs::exists(path, missing)) throw sharing::CodeError(path.string() + " is missing: the run played it");
         sharing::CodeFile carried{file.name, file_text(path)};
-        if (carried.bytes.size() != file.size || crc_of(carried.bytes) != file.crc32) {
+        if (carried.bytes.size() != file.size || sharing::crc32_of(carried.bytes) != file.crc32) {
             throw sharing::CodeError(path.string() + " has changed since the run was recorded");
         }
         run.files.push_back(std::move(carried));

@@ -1,7 +1,6 @@
 #include "tools/share_commands.h"
 
 #include <iostream>
-#include <iterator>
 
 #include "sharing/share_code.h"
 #include "startup/command_line.h"
@@ -66,7 +65,14 @@ int share(const std::vector<std::string>& arguments) {
 
 // The code itself, the code after "#play=" in a link, or standard input for "-".
 std::string code_argument(const std::string& argument) {
-    if (argument == "-") return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    if (argument == "-") {
+        // No more than the longest level code and a line break or two: a larger input is refused
+        // as too long without being read whole.
+        std::string text(sharing::text_limit(sharing::CodeKind::level) + 16, '\0');
+        std::cin.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(std::cin.gcount()));
+        return text;
+    }
     if (const std::size_t anchor = argument.find(play_anchor); anchor != std::string::npos) {
         return argument.substr(anchor + play_anchor.size());
     }

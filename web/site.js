@@ -1,6 +1,8 @@
 // The page around one program of the web edition: starts the program with the options of the
-// page's query, keeps the play directory in the browser (IndexedDB, through store.js), scales the canvas by whole
-// factors, offers the Files panel, and says when the program has ended.
+// page's query (or says what is wrong with it), keeps the play directory in the browser (IndexedDB,
+// through store.js), fits the canvas to the window (screen_fit.js), keeps the keys with the
+// program, offers the Files panel, and says when the program has ended. The bundled files come
+// from bundle.js.
 'use strict';
 
 (function () {
@@ -25,6 +27,8 @@
     store: null,        // the play directory's store (store.js), once open
     storing: Promise.resolve(),
     stored: 0,          // how many files a program wrote were stored
+    refused: '',        // why the program was not started (a bad query, a page opened as a file)
+    keysToProgram: 0,   // key presses that reached the program
   };
   window.kvaplinPage = page;
 
@@ -51,14 +55,51 @@
   }
   page.responsiveKeys = program === 'kvaplin' && responsiveKeysOn();
 
-  // The query as the program's command line: ?level=N, ?sound=1, ?file=NAME; the switch above.
+  // The query as the program's command line: ?level=N, ?continue=1, ?sound=1, ?file=NAME; the
+  // switch above.
   function programArguments() {
     const args = [];
     if (page.responsiveKeys) args.push('--responsive-keys');
+    if (program === 'kvaplin' && query.get('continue') === '1') args.push('--continue');
     if (query.has('level') && (program === 'kvaplin' || program === 'kvedit')) args.push('--level', query.get('level'));
     if (program === 'kvaplin' && query.has('sound')) args.push(query.get('sound') === '1' ? '--sound' : '--no-sound');
     if (program === 'obredit' && query.has('file')) args.push('--', query.get('file'));
     return args;
+  }
+
+  // What is wrong with the page's query, in the page's words, or '' when the program can take it.
+  function queryProblem() {
+    if (query.has('level') && (program === 'kvaplin' || program === 'kvedit')) {
+      const level = query.get('level');
+      if (!/^[0-9]{1,2}$/.test(level) || Number(level) < 1) {
+        return `There is no level '${level}'; levels are 1 to 99.`;
+      }
+    }
+    if (program === 'kvaplin' && query.has('sound') && !['0', '1'].includes(query.get('sound'))) {
+      return `The sound is on with ?sound=1 and off with ?sound=0; '${query.get('sound')}' is neither.`;
+    }
+    if (program === 'obredit' && query.has('file') && !plainName.test(query.get('file'))) {
+      return `'${query.get('file')}' is not the name of a picture in the play directory: a name is letters, ` +
+        'digits, ".", "_" and "-", with no folder.';
+    }
+    return '';
+  }
+
+  // Says what keeps the program from starting, with a link to the page without its query.
+  function refuseToStart(text, link) {
+    page.refused = text;
+    document.getElementById('loading').hidden = true;
+    const box = document.getElementById('refused');
+    box.querySelector('p').textContent = text;
+    const anchor = box.querySelector('a');
+    if (link) {
+      anchor.href = link.href;
+      anchor.textContent = link.text;
+    } else {
+      anchor.remove();
+    }
+    box.hidden = false;
+    console.error(program + ': ' + text);
   }
 
   function setStatus(text) {
@@ -81,9 +122,9 @@
   }
 
   async function fetchBundled(name) {
-    const response = await fetch('content/' + encodeURIComponent(name));
-    if (!response.ok) throw new Error('content/' + name + ': ' + response.status);
-    return new Uint8Array(await response.arrayBuffer());
+    const bytes = (await window.kvaplinBundle()).get(name);
+    if (!bytes) throw new Error(name + ' is not a bundled file');
+    return bytes.slice();
   }
 
   // Without a store (a browser that keeps nothing for the page) the programs read the bundled
@@ -100,14 +141,19 @@
   }
 
   async function openStore() {
-    const response = await fetch('content/files.json');
-    page.bundled = response.ok ? await response.json() : [];
+    try {
+      page.bundled = Array.from((await window.kvaplinBundle()).keys());
+    } catch (error) {
+      console.error(program + ': the bundled files could not be read: ' + error);
+      page.bundled = [];
+    }
     try {
       store = await KvaplinStore.open();
     } catch (error) {
       return playWithoutStore(error);
     }
     page.store = store;
+    if (window.KvaplinShare) KvaplinShare.storeOpened(store);
     store.onChange(() => listFiles());
     try {
       // Every bundled file that the store lacks or holds empty.
@@ -115,24 +161,60 @@
     } catch (error) {
       console.error(program + ': the bundled files could not be copied: ' + error);
     }
+    if (window.KvaplinShare) await KvaplinShare.beforeProgram(FS, store, playDirectory, Module.arguments);
     const files = KvaplinStore.programFiles(store, FS, playDirectory);
     return {
       beforeOpen: (path) => files.beforeOpen(path),
       afterClose: (path) => storing(async () => {
         const answer = await files.afterClose(path);
-        if (answer === KvaplinStore.answer.ok) page.stored++;
+        if (answer === KvaplinStore.answer.ok) {
+          page.stored++;
+          if (window.KvaplinShare) KvaplinShare.programSaved(path);
+        }
         return answer;
       }),
     };
+  }
+
+  // The highest level the game has reached in the play directory (its file postup.txt), or null.
+  async function levelReached() {
+    try {
+      const bytes = store ? await store.read('postup.txt') : null;
+      const text = bytes ? new TextDecoder().decode(bytes) : '';
+      if (!/^[0-9]{1,2}\n?$/.test(text)) return null;
+      const level = parseInt(text, 10);
+      return level >= 1 && level <= 99 ? level : null;
+    } catch (error) {
+      return null;
+    }
+  }
+
+  // "Continue at level N" in the link `id`, shown when the game has reached a level after the first.
+  async function offerToContinue(id) {
+    const link = document.getElementById(id);
+    const level = program === 'kvaplin' ? await levelReached() : null;
+    page.levelReached = level;
+    link.hidden = level === null || level < 2;
+    if (link.hidden) return;
+    const continued = new URLSearchParams(query);
+    continued.delete('level');
+    continued.set('continue', '1');
+    link.href = 'kvaplin.html?' + continued.toString();
+    link.textContent = 'Continue at level ' + level;
   }
 
   function openPlayDirectory() {
     Module.addRunDependency('play-directory');
     FS.mkdir(playDirectory);
     FS.chdir(playDirectory);
-    openStore().then((files) => {
+    // A share link plays in a scratch copy of the play directory instead (share.js).
+    const opening = window.KvaplinShare && KvaplinShare.takesPlayDirectory()
+      ? KvaplinShare.playDirectory(FS, playDirectory, Module.arguments, fetchBundled)
+      : openStore();
+    opening.then((files) => {
       Module.playFiles = files;
       Module.removeRunDependency('play-directory');
+      offerToContinue('continue');
     });
   }
 
@@ -264,20 +346,8 @@
     upload(Array.from(event.target.files)).finally(() => { event.target.value = ''; });
   });
 
-  // The canvas at the largest whole scale (in device pixels) that fits, letterboxed.
-  function fit() {
-    const full = document.fullscreenElement === stage;
-    const ratio = window.devicePixelRatio || 1;
-    const header = document.querySelector('header').offsetHeight;
-    const width = full ? window.innerWidth : document.documentElement.clientWidth;
-    const height = full ? window.innerHeight : Math.max(240, window.innerHeight - header);
-    let scale = Math.floor(Math.min((width * ratio) / 640, (height * ratio) / 480));
-    scale = scale >= 1 ? scale / ratio : Math.min(width / 640, height / 480);
-    canvas.style.width = 640 * scale + 'px';
-    canvas.style.height = 480 * scale + 'px';
-    stage.style.height = full ? '' : Math.min(height, Math.ceil(480 * scale)) + 'px';
-  }
-  window.addEventListener('resize', fit);
+  // The canvas fitted to the space it has (screen_fit.js).
+  const fit = () => window.kvaplinScreen.fit();
   document.addEventListener('fullscreenchange', () => {
     fit();
     canvas.focus();
@@ -291,7 +361,39 @@
     }
   }
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
-  stage.addEventListener('click', () => canvas.focus());
+
+  // The keys belong to the program: after a page control has done its work they go back to the
+  // canvas, a click on the stage gives it the keys, and while it has lost them the page says so.
+  function keysToProgram() {
+    const asking = !document.getElementById('restart-question').hidden;
+    if (!page.ended && page.refused === '' && !asking) canvas.focus({preventScroll: true});
+  }
+  stage.addEventListener('click', keysToProgram);
+  // (The Files panel's buttons come and go with its list: the panel hears their clicks.)
+  for (const area of document.querySelectorAll('header, #files')) {
+    area.addEventListener('click', (event) => {
+      const control = event.target.closest('button, input');
+      if (control && control.id !== 'upload') setTimeout(keysToProgram, 0);
+    });
+    area.addEventListener('change', () => setTimeout(keysToProgram, 0));
+  }
+  // The file chooser gives the page back its focus when it closes, chosen or not.
+  document.getElementById('upload').addEventListener('cancel', () => setTimeout(keysToProgram, 0));
+  const focusHint = document.getElementById('focus-hint');
+  const showFocusHint = () => {
+    focusHint.hidden = document.activeElement === canvas || page.ended || page.refused !== '';
+  };
+  canvas.addEventListener('focus', showFocusHint);
+  canvas.addEventListener('blur', showFocusHint);
+  // Keys that the program plays with never scroll the page, wherever the focus is but in a field.
+  const playKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' ', 'PageUp', 'PageDown',
+                            'Home', 'End']);
+  document.addEventListener('keydown', (event) => {
+    const target = event.target;
+    const field = target instanceof HTMLInputElement || target instanceof HTMLButtonElement ||
+      target instanceof HTMLAnchorElement || target instanceof HTMLTextAreaElement;
+    if (target !== canvas && !field && playKeys.has(event.key)) event.preventDefault();
+  });
 
   // The sound switch of the game: the page starts the game again with it.
   const soundSwitch = document.getElementById('sound');
@@ -299,12 +401,14 @@
     document.getElementById('sound-switch').hidden = false;
     soundSwitch.checked = query.get('sound') === '1';
     soundSwitch.addEventListener('change', () => {
-      if (soundSwitch.checked) {
-        query.set('sound', '1');
-      } else {
-        query.delete('sound');
-      }
-      page.storing.then(() => { location.search = query.toString(); });
+      askBeforeRestart(soundSwitch.checked ? 'Sound on' : 'Sound off', () => {
+        if (soundSwitch.checked) {
+          query.set('sound', '1');
+        } else {
+          query.delete('sound');
+        }
+        page.storing.then(() => { location.search = query.toString(); });
+      }, () => { soundSwitch.checked = !soundSwitch.checked; });
     });
   }
 
@@ -314,10 +418,40 @@
     document.getElementById('responsive-keys-switch').hidden = false;
     responsiveKeysSwitch.checked = page.responsiveKeys;
     responsiveKeysSwitch.addEventListener('change', () => {
-      setResponsiveKeys(responsiveKeysSwitch.checked);
-      restart();
+      askBeforeRestart(responsiveKeysSwitch.checked ? 'Responsive keys on' : 'Responsive keys off', () => {
+        setResponsiveKeys(responsiveKeysSwitch.checked);
+        restart();
+      }, () => { responsiveKeysSwitch.checked = !responsiveKeysSwitch.checked; });
     });
   }
+
+  // A switch that the game takes only at its start: started again at once while nothing has
+  // been played, else only when the player says so (the game in progress would be lost).
+  function askBeforeRestart(what, restartWith, keepAsItWas) {
+    if (page.ended || page.keysToProgram === 0) {
+      restartWith();
+      return;
+    }
+    const question = document.getElementById('restart-question');
+    question.querySelector('p').textContent =
+      what + ' takes effect when the game starts again; the game in progress is then lost.';
+    question.hidden = false;
+    const answer = (yes) => {
+      question.hidden = true;
+      question.querySelector('#restart-yes').onclick = null;
+      question.querySelector('#restart-no').onclick = null;
+      if (yes) {
+        restartWith();
+      } else {
+        keepAsItWas();
+        keysToProgram();
+      }
+    };
+    question.querySelector('#restart-yes').onclick = () => answer(true);
+    question.querySelector('#restart-no').onclick = () => answer(false);
+    question.querySelector('#restart-no').focus();
+  }
+  canvas.addEventListener('keydown', () => { page.keysToProgram++; });
 
   function restart() {
     page.storing.then(() => location.reload());
@@ -339,13 +473,21 @@
     // A fatal error's report is one line; a refused query's first line says what is wrong.
     let text = program + ' has ended.';
     if (status !== 0 && page.errorLines.length > 0) text = page.errorLines[0];
+    document.getElementById('loading').hidden = true;
     document.getElementById('ended-text').textContent = text;
+    page.offered = page.storing.then(() => offerToContinue('ended-continue'));
+    // A level asked for that is not there: the way back to the start.
+    document.getElementById('ended-first-level').hidden = !(program === 'kvaplin' && status === 2);
     document.getElementById('ended').hidden = false;
-    document.getElementById('restart').focus();
+    if (window.KvaplinShare) KvaplinShare.programEnded(FS, playDirectory);
+    showFocusHint();
+    fit();
+    document.getElementById('restart').focus({preventScroll: true});
+    document.getElementById('ended').scrollIntoView({block: 'nearest'});
     listFiles();
   }
 
-  window.Module = {
+  const module = {
     canvas,
     arguments: programArguments(),
     sound: program === 'kvaplin' && query.get('sound') === '1',
@@ -357,7 +499,9 @@
       console.error(line);
     },
     onFrameShown: () => {
+      if (page.frameTimes.length === 0) document.getElementById('loading').hidden = true;
       if (page.frameTimes.length < 1000) page.frameTimes.push(performance.now());
+      window.kvaplinScreen.frameShown();
     },
     toggleFullscreen,
     onExit: programEnded,
@@ -368,8 +512,27 @@
   };
 
   fit();
+  showFocusHint();
+  if (location.protocol === 'file:') {
+    refuseToStart('This page runs only when a web server serves its folder: browsers do not let a page ' +
+      'opened as a file load its program. In the folder, run "python3 -m http.server 8000" and open ' +
+      'http://localhost:8000/' + location.pathname.split('/').pop() +
+      ' (or run "bash scripts/web" in the project).');
+    return;
+  }
+  const problem = queryProblem();
+  if (problem) {
+    const what = program === 'kvaplin' ? 'the game' : program;
+    refuseToStart(problem, {href: location.pathname.split('/').pop() || 'index.html',
+                            text: 'Open ' + what + ' without "' + location.search + '"'});
+    return;
+  }
+  window.Module = module;
   canvas.focus();
   const script = document.createElement('script');
   script.src = program + '.js';
+  script.onerror = () => {
+    document.getElementById('loading').textContent = program + '.js could not be loaded: reload the page.';
+  };
   document.body.appendChild(script);
 })();

@@ -52,8 +52,9 @@
     const opening = indexedDB.open(databaseName, 1);
     opening.onupgradeneeded = () => {
       const database = opening.result;
-      if (!database.objectStoreNames.contains(filesStore)) database.createObjectStore(filesStore, {keyPath: 'name'});
-      if (!database.objectStoreNames.contains(metaStore)) database.createObjectStore(metaStore, {keyPath: 'key'});
+      const stores = database.objectStoreNames;
+      if (!stores.contains(filesStore)) database.createObjectStore(filesStore, {keyPath: 'name'});
+      if (!stores.contains(metaStore)) database.createObjectStore(metaStore, {keyPath: 'key'});
     };
     return request(opening);
   }

@@ -20,4 +20,9 @@ class Console;
 int run_in_window(std::string_view program_name, const WindowSettings& settings, GamepadKeys gamepad_buttons,
                   std::function<void(Console&)> program);
 
+// What main returns when the program ends before its window opens. In a web page, where the
+// start-up may already have waited for the browser (main's own return then reaches no caller),
+// this ends the runtime with the status.
+int end_without_window(int status);
+
 }  // namespace console

@@ -159,7 +159,10 @@ RecordingHeader read_header(LineReader& lines) {
             end != crc_text.data() + crc_text.size()) {
             refuse(lines.number(), "a data file line is badly formed");
         }
-        if (!header.files.empty() && header.files.back().name >= *file_name) {
+        if (!header.files.empty() && header.files.back().name == *file_name) {
+            refuse(lines.number(), "the data file " + std::string((*file)[1]) + " is named twice");
+        }
+        if (!header.files.empty() && header.files.back().name > *file_name) {
             refuse(lines.number(), "the data files are not in order of their names");
         }
         header.files.push_back({*file_name, static_cast<std::uint64_t>(*size), crc});

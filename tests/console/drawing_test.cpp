@@ -262,6 +262,40 @@ TEST_F(DrawingTest, FloodFillFollowsTheRegionAroundCornersAndBackUp) {
     EXPECT_EQ(count_colour(screen(), 6), 199 * 199 - 101 * 150);
 }
 
+// A fill inside an outline that the screen's edges close on one or two sides.
+struct EdgeFillCase {
+    std::string name;
+    Rectangle outline;  // drawn in colour 4, reaching past the screen on the open sides
+    int x, y;           // where the fill in colour 2 bounded by 4 starts
+    Rectangle painted;  // the region inside the outline, on the screen
+};
+
+void PrintTo(const EdgeFillCase& value, std::ostream* out) { *out << value.name; }
+
+struct EdgeFillTest : DrawingTest, ::testing::WithParamInterface<EdgeFillCase> {};
+
+TEST_P(EdgeFillTest, PaintsTheRegionUpToTheEdgeAndNothingBeyondIt) {
+    const EdgeFillCase& c = GetParam();
+    console.draw_box(c.outline.left, c.outline.top, c.outline.right, c.outline.bottom, 4);
+    console.flood_fill(c.x, c.y, 2, 4);
+    const Frame expected = frame_of([&](int x, int y) {
+        if (c.outline.on_edge(x, y)) return 4;
+        return c.painted.contains(x, y) ? 2 : 0;
+    });
+    EXPECT_EQ(first_difference(screen(), expected), "");
+}
+
+// The rows of a region at the right edge are followed in memory by the first pixels of the next
+// rows, and those at the left edge come after the last pixels of the rows above: neither belongs
+// to the region.
+INSTANTIATE_TEST_SUITE_P(FloodFill, EdgeFillTest,
+                         ::testing::Values(EdgeFillCase{"right_edge", {600, 100, 700, 200}, 620, 150, {601, 101, 639, 199}},
+                                           EdgeFillCase{"left_edge", {-10, 100, 40, 200}, 20, 150, {0, 101, 39, 199}},
+                                           EdgeFillCase{"bottom_right_corner", {600, 440, 700, 500}, 639, 479, {601, 441, 639, 479}},
+                                           EdgeFillCase{"last_row", {100, 470, 300, 500}, 200, 475, {101, 471, 299, 479}},
+                                           EdgeFillCase{"top_left_corner", {-10, -10, 40, 30}, 0, 0, {0, 0, 39, 29}}),
+                         [](const ::testing::TestParamInfo<EdgeFillCase>& info) { return info.param.name; });
+
 TEST_F(DrawingTest, FloodFillColoursFollowTheColourArgumentRules) {
     console.draw_box(100, 100, 200, 200, 15);
     console.flood_fill(150, 150, 0x0104, -1);

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -232,20 +233,30 @@ TEST_F(LineInput, CursorMarkInvertsTheEditCell) {
     EXPECT_EQ(cells(console.screen(), prompt_row, prompt_column, 2), printed("ab", prompt_row, prompt_column));
 }
 
-TEST_F(LineInput, CtrlCEndsTheProgramLikeTheBreakKey) {
-    host.type_after(5ms, "ab\x03");
+// The two ways to end the program from a line input: Ctrl+C and the break key.
+struct BreakPress {
+    const char* name;
+    std::function<void(console::HeadlessHost&)> press;
+    friend void PrintTo(const BreakPress& value, std::ostream* out) { *out << value.name; }
+};
+
+const std::vector<BreakPress> break_presses{
+    {"CtrlC", [](console::HeadlessHost& keys) { keys.type_after(5ms, "\x03"); }},
+    {"BreakKey", [](console::HeadlessHost& keys) { keys.break_after(5ms); }},
+};
+
+struct LineInputBreakKeys : LineInput, ::testing::WithParamInterface<BreakPress> {};
+
+TEST_P(LineInputBreakKeys, EndTheProgramBeforeTheEnterThatFollows) {
+    host.type_after(5ms, "ab");
+    GetParam().press(host);
     host.press_after(5ms, text(key::enter));
     console.locate(prompt_row, prompt_column);
     EXPECT_THROW(console.line_input("", 0), console::BreakKey);
 }
 
-TEST_F(LineInput, BreakKeyEndsTheProgram) {
-    host.type_after(5ms, "ab");
-    host.break_after(5ms);
-    host.press_after(5ms, text(key::enter));
-    console.locate(prompt_row, prompt_column);
-    EXPECT_THROW(console.line_input("", 0), console::BreakKey);
-}
+INSTANTIATE_TEST_SUITE_P(Keys, LineInputBreakKeys, ::testing::ValuesIn(break_presses),
+                         [](const ::testing::TestParamInfo<BreakPress>& info) { return std::string(info.param.name); });
 
 // Ctrl+C and the break key end the input alike: the report is printed from the edit position, and
 // the cursor mark is gone, also where the report does not fit the row and starts on the next one.
@@ -256,18 +267,14 @@ TEST(LineInputBreak, ReportStartsAtTheEditPosition) {
         std::string row_eleven;
     };
     const Case cases[] = {{62, "abc*Break*", "Hit"}, {72, "abcd ", "*Break*"}};
-    const std::function<void(console::HeadlessHost&)> breaks[] = {
-        [](console::HeadlessHost& keys) { keys.type_after(5ms, "\x03"); },
-        [](console::HeadlessHost& keys) { keys.break_after(5ms); },
-    };
     for (const Case& place : cases) {
-        for (const auto& press_break : breaks) {
-            SCOPED_TRACE(place.column);
+        for (const BreakPress& press_break : break_presses) {
+            SCOPED_TRACE(std::string(press_break.name) + " at column " + std::to_string(place.column));
             console::HeadlessHost host;
             console::Console console(host, "test");
             host.type_after(5ms, "abcd");
             host.press_after(5ms, text(key::left));
-            press_break(host);
+            press_break.press(host);
             host.press_after(2s, "x");  // for the end prompt
             EXPECT_EQ(console.run([&] {
                 console.set_graphics_mode();

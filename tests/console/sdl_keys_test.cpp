@@ -99,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlC", keysym(SDL_SCANCODE_C, SDLK_c, KMOD_RCTRL), {Kind::press_ignoring_text, "\x03"}},
         KeyCase{"CtrlZ", keysym(SDL_SCANCODE_Z, SDLK_z, KMOD_LCTRL), {Kind::press_ignoring_text, "\x1a"}},
         KeyCase{"CtrlZOnQwertz", keysym(SDL_SCANCODE_Y, SDLK_z, KMOD_LCTRL), {Kind::press_ignoring_text, "\x1a"}},
+        KeyCase{"CtrlAltLetter", keysym(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL | KMOD_LALT), {Kind::press_ignoring_text, "\x03"}},
         KeyCase{"CtrlNonLatinLetterByPosition", keysym(SDL_SCANCODE_F, 0x0430, KMOD_LCTRL),
                 {Kind::press_ignoring_text, "\x06"}},
         // Ctrl with [ \ ] 6 - gives 27 to 31; line input moves with Ctrl+] and Ctrl+\.

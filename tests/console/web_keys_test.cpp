@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct BrowserKeyCase {
     const char* code;
     Modifiers modifiers;
     std::vector<KeyPress> presses;  // what the program gets for the key
+    friend void PrintTo(const BrowserKeyCase& value, std::ostream* out) { *out << value.name; }
 };
 
 KeyPress text(std::string_view key_text) { return KeyPress{std::string(key_text)}; }
@@ -97,7 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrowserKeyCase{"AccentedLetter", "\u00e9", "Digit0", {}, {text("\x82")}},
         BrowserKeyCase{"LetterWithoutAByte", "\u011b", "Digit2", {}, {text("")}},
         BrowserKeyCase{"DeadKey", "Dead", "Equal", {}, {text("")}},
+        // Windows reports AltGr as Ctrl and Alt together: a character that is no Latin letter is
+        // typed; a Latin letter with both is Ctrl+Alt+letter, its control code as on the desktop.
         BrowserKeyCase{"AltGrOnWindows", "@", "KeyV", ctrl_alt, {text("@")}},
+        BrowserKeyCase{"AltGrAccentedLetter", "\u00e9", "Digit2", ctrl_alt, {text("\x82")}},
+        BrowserKeyCase{"AltGrBracketIsNoControlCode", "]", "KeyG", ctrl_alt, {text("]")}},
+        BrowserKeyCase{"CtrlAltLetter", "c", "KeyC", ctrl_alt, {text("\x03")}},
+        BrowserKeyCase{"CtrlAltShiftLetter", "Q", "KeyQ", {true, true, true}, {text("\x11")}},
         // Ctrl+letter gives the control codes 1 to 26 by the layout's letter, else by position.
         BrowserKeyCase{"CtrlA", "a", "KeyA", ctrl, {text("\x01")}},
         BrowserKeyCase{"CtrlC", "c", "KeyC", ctrl, {text("\x03")}},

@@ -90,5 +90,19 @@ expect_refusal "$kvaplin" --sound --sound=on
 expect_refusal "$kvedit" --sound --sound
 expect_refusal "$kvedit" uroven3.ur uroven3.ur
 expect_refusal "$obredit" b.obr a.obr b.obr
+
+# A level that is not there: kvaplin --level 13 (and --continue, which starts at level 1 when no
+# level was kept) in the empty directory ends with status 2 and one line naming the level file,
+# before a window opens, and creates no file.
+for arguments in "--level 13" "--continue"; do
+  # shellcheck disable=SC2086  # the arguments are words
+  run "$kvaplin" $arguments
+  file=uroven13.ur
+  [ "$arguments" = --continue ] && file=uroven1.ur
+  [ "$status" -eq 2 ] || fail "kvaplin $arguments without $file ended with status $status, not 2"
+  [ "$(wc -l <"$scratch/err")" -eq 1 ] || fail "kvaplin $arguments wrote more than one line: $(cat "$scratch/err")"
+  [ "$(cat "$scratch/err")" = "kvaplin: $file: there is no such level file" ] ||
+    fail "kvaplin $arguments did not name $file: $(cat "$scratch/err")"
+done
 [ "$failures" -eq 0 ] || exit 1
 echo "command_line: ok"

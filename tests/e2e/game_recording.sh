@@ -3,8 +3,8 @@
 # --record and ended by SIGTERM replays on the headless host (kvcheck --replay) to the level,
 # points and lives that its keys gave; SIGINT, SIGHUP, the window's close button and a fatal error report
 # each leave a complete recording too. The window replays a recording to its end by itself at
-# --speed 0 and stops at Esc; a damaged recording is refused before any window opens; kvcheck
-# --show plays a level's win in a window.
+# --speed 0 and stops at Esc, and replays it from its run code elsewhere; a damaged recording is
+# refused before any window opens; kvcheck --show plays a level's win in a window.
 # Usage: game_recording.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
@@ -129,6 +129,21 @@ start_in_window kvaplin "$scratch/kvaplin.err" "$kvaplin" --replay "$scratch/gam
 sleep 1
 keys Escape
 expect_exit "Esc during the replay" 0
+
+# ---- The game as a run code in a file: the window replays it in a directory that has none of its
+# levels or pictures (the code carries them), and that directory stays as it was.
+"$kvcheck" --share-run "$scratch/game.rec" "$play" >"$scratch/run.out" || fail "kvcheck --share-run: $(cat "$scratch/run.out")"
+head -n 1 "$scratch/run.out" >"$scratch/run.txt"
+other=$scratch/other
+mkdir "$other"
+cp "$build/content/"* "$other/"
+before=$(cd "$other" && md5sum -- * | sort)
+status=0
+(cd "$other" && timeout 20 "$kvaplin" --replay "$scratch/run.txt" --speed 0) 2>"$scratch/kvaplin.err" || status=$?
+[ "$status" -eq 0 ] || fail "the run code's replay ended with status $status: $(cat "$scratch/kvaplin.err")"
+[ ! -s "$scratch/kvaplin.err" ] || fail "the run code's replay wrote: $(cat "$scratch/kvaplin.err")"
+[ "$(cd "$other" && md5sum -- * | sort)" = "$before" ] || fail "the run code's replay changed the directory"
+echo "game_recording: the window replayed the game from its run code ($(wc -c <"$scratch/run.txt") bytes)"
 
 # ---- A damaged recording is refused before a window opens; a changed level file is named.
 head -c 200 "$scratch/game.rec" >"$scratch/cut.rec"

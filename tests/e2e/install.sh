@@ -97,6 +97,15 @@ for program in kvaplin kvedit obredit; do
   [ "$status" -eq 2 ] || fail "$program-play --scale=0 ended with $status, not 2: $(cat "$scratch/options.err")"
 done
 
+# ---- The game's launcher, started without options where the game has reached level 6, says how
+# to continue there (the game itself then finds no display); its desktop entry offers it too.
+mkdir -p "$scratch/options/kvaplin"
+echo 6 >"$scratch/options/kvaplin/postup.txt"
+answer=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 XDG_DATA_HOME="$scratch/options" "$prefix/bin/kvaplin-play" 2>/dev/null) || true
+[ "$answer" = "Continue at level 6: kvaplin-play --continue" ] || fail "kvaplin-play did not offer level 6: $answer"
+grep -qx "Exec=$prefix/bin/kvaplin-play --continue" "$prefix/share/applications/kvaplin.desktop" ||
+  fail "the desktop entry of kvaplin has no action to continue"
+
 # ---- The game started by its launcher runs in the seeded directory: it finds its pictures (no
 # empty picture file appears) and ends from the menu with status 0.
 start_xvfb "$scratch" 800x600

@@ -65,7 +65,7 @@ TEST_F(FileCheckTest, RefusesWhatTheGameOrAnEditorWouldNotReadWhole) {
          "beyond the picture editor's room of 49 × 49 pixels"},
         {"a picture beyond the game's room", "big.obr", picture(1e30f, 2, 0), "its header gives a picture of 1e+30 × 2"},
         {"a picture without pixels", "none.obr", picture(-1, -1, 0), ""},
-        {"another kind of file", "notes.txt", Bytes{1, 2, 3}, "not a level file (.ur) or a picture file (.obr)"},
+        {"another kind of file, not checked here", "postup.txt", Bytes{1, 2, 3}, ""},
     };
     for (const Case& example : cases) {
         write_file(example.name, example.bytes);

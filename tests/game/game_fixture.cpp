@@ -80,6 +80,13 @@ void write_plain_pictures() {
     write_picture("ziv.obr", 24, 24, solid(plain::life_icon));
 }
 
+std::vector<std::string> level_walled_at_the_far_edges() {
+    std::vector<std::string> rows(47, std::string(47, '.') + "##");
+    rows.resize(49, std::string(49, '#'));
+    rows[46][44] = 'S';
+    return rows;
+}
+
 void write_quick_levels(int first, int last) {
     for (int level = first; level <= last; ++level) write_level(level, {"#####", "#.S.#", "#.D.#", "#####"});
 }

@@ -48,6 +48,10 @@ inline constexpr int life_icon = 7;
 }  // namespace plain
 void write_plain_pictures();
 
+// A level whose rows and columns 47 and 48 are wall, with the start at (44, 46) on the wall of row
+// 47: its first window reaches to column 48 and row 49.
+std::vector<std::string> level_walled_at_the_far_edges();
+
 // Levels that are won 8 ticks after they start: the figure hovers over the door and falls onto it.
 void write_quick_levels(int first, int last);
 

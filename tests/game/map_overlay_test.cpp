@@ -70,6 +70,33 @@ TEST_F(MapOverlay, EachSeenCellShowsTheColourOfItsTile) {
     EXPECT_EQ(session.pixel(94, 64), 0);
 }
 
+TEST_F(MapOverlay, RowAndColumn47AreMarkedAndRowAndColumn48AreNot) {
+    // The first window around (44, 46) shows the columns 40 to 48 and the rows 43 to 49; all of
+    // rows and columns 47 and 48 are wall, but only 47 lies in the part that is shown.
+    write_level(1, level_walled_at_the_far_edges());
+    session.start_play();
+    open_map_after({}, 2);
+    struct Expected {
+        int x, y, colour;
+    };
+    for (const Expected& e : std::vector<Expected>{{47, 47, 8},
+                                                   {47, 43, 8},
+                                                   {40, 47, 8},
+                                                   {48, 47, 0},
+                                                   {47, 48, 0},
+                                                   {48, 48, 0},
+                                                   {39, 47, 0},    // left of the window
+                                                   {44, 46, 0}}) {  // the figure's own cell
+        EXPECT_EQ(map_block(session, e.x, e.y), e.colour) << e.x << "," << e.y;
+        EXPECT_EQ(session.game.visited(e.x, e.y), e.colour != 0) << e.x << "," << e.y;
+    }
+    // The block of (47, 47) ends on (386, 306), the last pixels a block can cover.
+    EXPECT_EQ(session.pixel(383, 303), 8);
+    EXPECT_EQ(session.pixel(386, 306), 8);
+    EXPECT_EQ(session.pixel(387, 306), 0);
+    EXPECT_EQ(session.pixel(386, 307), 0);
+}
+
 TEST_F(MapOverlay, AfterAMoveTheFiguresCellIsGreenAndEatenCoinsShowNoBlock) {
     write_level(1, {
                        "#######",

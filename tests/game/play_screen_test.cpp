@@ -117,6 +117,32 @@ TEST_F(PlayScreen, EachLostLifeRemovesTheLeftmostIconAndWithNoneLeftPlayGoesOn) 
     for (int left : {240, 270, 300, 330}) EXPECT_EQ(session.pixel(left + 12, 20), 8) << left;
 }
 
+TEST_F(PlayScreen, TheWindowShowsRowAndColumn47AndBlackSquaresForRowAndColumn48) {
+    // The figure at (44, 46): column 47 is drawn from x = 445, column 48 from 495; row 47 from
+    // y = 265, row 48 from 315. All four are wall in the level file.
+    write_level(1, level_walled_at_the_far_edges());
+    run_to_first_tick_of(1);
+    struct Cell {
+        int x, y, colour;
+    };
+    for (const Cell& c : std::vector<Cell>{{47, 44, plain::wall},
+                                           {47, 47, plain::wall},
+                                           {42, 47, plain::wall},
+                                           {48, 44, 0},
+                                           {48, 47, 0},
+                                           {42, 48, 0},
+                                           {47, 48, 0},
+                                           {48, 48, 0}}) {
+        const int left = 295 + 50 * (c.x - 44);
+        const int top = 215 + 50 * (c.y - 46);
+        EXPECT_EQ(session.pixel(left + 25, top + 25), c.colour) << c.x << "," << c.y;
+    }
+    // A wall tile covers its whole cell, up to the last pixel column and row of column 47 and row 47.
+    EXPECT_EQ(session.pixel(494, 314), plain::wall);
+    EXPECT_EQ(session.pixel(495, 314), 0);
+    EXPECT_EQ(session.pixel(494, 315), 0);
+}
+
 TEST_F(PlayScreen, ACodeWithoutAPictureKeepsWhatTheScreenShowedThereLessTheBlackSquaresEdges) {
     // The cell of code 9 right of the start shows black after the build; after a step left it lies
     // where the coin was drawn before and keeps that picture, except for the one-pixel edges that

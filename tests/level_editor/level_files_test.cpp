@@ -198,13 +198,18 @@ TEST_F(LevelEditorSession, RefusedAnswerAtSavingIsAskedAgain) {
     answer("1");
     press(key::tab);
     press(key::enter);
+    // Capital S saves as s does. No answer below holds an s, so typed into the key loop instead
+    // of the prompts they would save nothing.
     press("S");
     answer("title");
     answer("0");
-    answer("sub/2");
+    answer("dir/2");
     answer("2");
     ASSERT_EQ(run_to_end(), 0);
-    EXPECT_EQ(int16_at(read_bytes("uroven2.ur"), cell_offset(0, 0)), 1);
+    const Bytes saved = read_bytes("uroven2.ur");
+    ASSERT_EQ(saved.size(), level_file_bytes);
+    EXPECT_EQ(int16_at(saved, cell_offset(0, 0)), 1);
+    EXPECT_EQ(title_in(saved), "title           ");
     EXPECT_FALSE(std::filesystem::exists("uroven0.ur"));
 }
 

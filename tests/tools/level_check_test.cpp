@@ -149,6 +149,7 @@ TEST(LevelStats, MeasureTheBestWinOfSmallLevels) {
         const char* what;
         std::vector<std::string> rows;
         int least_energy, tight_ticks, jumps, throws, length, careless_lives;
+        int level_number = 3;
     };
     const std::vector<Case> cases{
         // Ten fire cells under a low roof: each is stood on for the tick of the step and the
@@ -213,9 +214,52 @@ TEST(LevelStats, MeasureTheBestWinOfSmallLevels) {
           "#####....####",
           "#############"},
          100, 0, 1, 0, -1, 1},
+        // Three fire cells, the last under a roof. The shortest win walks over all three in 16
+        // ticks (Right every other tick from tick 2, the first tick that may read a key), two
+        // ticks on each: 94 energy. A jump passes over the first two without touching them: Up in
+        // tick 2 rises to row 1 by tick 4, where the figure stays to tick 12 while Rights in
+        // ticks 4 to 14 steer it to column 7, and it lands there in tick 15. The fire under the
+        // roof costs two energy on any way (no jump rises there), so the best win keeps 98:
+        // Right in ticks 16 and 18 through the roofed cell onto the door.
+        {"jump over the fire that a jump can pass",
+         {"#############",
+          "#.......#####",
+          "#.......#####",
+          "#.......#####",
+          "#S.......D###",
+          "###F#F##F####",
+          "#############"},
+         98, 0, 1, 0, 18, 0},
+        // Two fire cells seven apart, more than one jump passes over (five cells in the air). The
+        // shortest win walks over both (22 ticks, 96 energy), one jump spares one of them (24
+        // ticks from a jump in tick 2, 98), and only two jumps keep 100: the first from tick 2
+        // lands on column 7 in tick 15, the second from there in tick 16 lands on the door in
+        // tick 29 after five Rights in the air.
+        {"two jumps over two fires",
+         {"##############",
+          "#............#",
+          "#............#",
+          "#............#",
+          "#S..........D#",
+          "###F######F###",
+          "##############"},
+         100, 0, 2, 0, 29, 0},
+        // Of two equally long wins the one with fewer tight ticks is measured. On this bonus level
+        // a coin eaten shuts the door: the coin left of the start and the one below it, into which
+        // the figure falls in tick 8 after hovering since the start. One Right in ticks 2 to 8 puts
+        // the figure over the door, into which it falls in tick 8. A win that waits to tick 8 for
+        // its Right has one tight tick there (no key and Up fall into the coin, Left steps onto
+        // one); a win whose Right comes earlier has none (up to tick 7 no key keeps the win, since
+        // Right may follow).
+        {"two equally long wins on a bonus level",
+         {"######",
+          "#oS.##",
+          "##oD##",
+          "######"},
+         100, 0, 0, 0, 8, 0, 10},
     };
     for (const Case& test : cases) {
-        const tools::LevelStatsCheck check = tools::check_level_stats(drawn(test.rows), 3);
+        const tools::LevelStatsCheck check = tools::check_level_stats(drawn(test.rows), test.level_number);
         ASSERT_TRUE(check.passed) << test.what << ": " << check.report;
         const tools::LevelStats& stats = check.stats;
         EXPECT_EQ(stats.tally.least_energy, test.least_energy) << test.what;

@@ -283,3 +283,19 @@ TEST(RunCodes, AreNotMadeWhenAPlayedFileHasChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShareCommands, LeavesTheNumbersOfTheBundledLevelsFreeForThem) {
+    const test_support::ScratchDirectory scratch;
+    const fs::path play = bundled_play_directory("play");
+    const std::string three = shared_code(3, play);
+    fs::create_directory("empty");
+    EXPECT_EQ(kvcheck("--import " + three + " empty").output, "wrote empty/uroven13.ur (level 13, shared as level 3)\n");
+    EXPECT_EQ(kvcheck("--import " + three + " empty --as 2").output, "wrote empty/uroven2.ur (level 2, shared as level 3)\n");
+    // A code read from standard input, with the line break a pasted line has.
+    std::ofstream("code.txt") << three << "\n";
+    EXPECT_EQ(kvcheck("--import - empty < code.txt").output, "wrote empty/uroven14.ur (level 14, shared as level 3)\n");
+}
+
+}  // namespace

@@ -109,7 +109,6 @@ test('an upload that the game or an editor would not read whole is refused with 
     {name: 'uroven1.ur', bytes: levelWithHeader(60, 48), reason: /^uroven1\.ur is not taken: its header gives a level of 60 × 48/},
     // A 10 x 10 picture header with only 50 pixels.
     {name: 'zed.obr', bytes: pictureBytes(9, 9, 50), reason: /^zed\.obr is not taken: 108 bytes, but a picture of this header needs 208/},
-    {name: 'notes.txt', bytes: Buffer.from('hello'), reason: /^notes\.txt is not taken: not a level file/},
   ];
   for (const {name, bytes, reason} of cases) {
     const file = path.join(scratch, name);
@@ -124,7 +123,6 @@ test('an upload that the game or an editor would not read whole is refused with 
   }
   assert.deepEqual(await storedFile(page, 'uroven1.ur'), await bundledFile('uroven1.ur'), 'level 1 is as it was');
   assert.deepEqual(await storedFile(page, 'zed.obr'), await bundledFile('zed.obr'));
-  assert.equal(await storedFile(page, 'notes.txt'), null);
 
   // A sound picture under a new name is taken.
   const good = path.join(scratch, 'muj.obr');

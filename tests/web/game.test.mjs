@@ -114,44 +114,47 @@ test('after "Konec" the page says the game has ended, and Enter starts it again'
   await page.close();
 });
 
-test('a query the command line refuses ends the game at once with the reason on the page', async () => {
+test('a query the game cannot take stops the page at once with the reason on the page', async () => {
   const page = await site.browser.newPage();
   const errors = [];
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
   });
   await page.goto(site.url + 'kvaplin.html?level=100', {waitUntil: 'load'});
-  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.ended, {timeout: patience});
-  assert.equal(await page.evaluate(() => window.kvaplinPage.exitStatus), 2);
+  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.refused !== '', {timeout: patience});
   assert.equal(await page.evaluate(() => window.kvaplinPage.frameTimes.length), 0, 'nothing was drawn');
-  const reason = await page.$eval('#ended-text', (element) => element.textContent);
+  const reason = await page.$eval('#refused p', (element) => element.textContent);
   assert.match(reason, /level/);
-  assert.ok(errors.includes(reason), 'the reason also goes to the console');
+  assert.ok(errors.includes('kvaplin: ' + reason), 'the reason also goes to the console');
   await page.close();
 });
 
-test('the canvas is scaled by whole factors, and F11 and the button toggle the full screen', async () => {
+test('the canvas fills the window\'s width or height, and F11 and the button toggle the full screen', async () => {
   const page = await openProgram(site.browser, site.url + 'kvaplin.html');
   const layout = () => page.evaluate(() => {
     const canvas = document.getElementById('screen');
     const box = canvas.getBoundingClientRect();
     return {width: box.width, height: box.height, rendering: getComputedStyle(canvas).imageRendering,
             full: document.fullscreenElement ? document.fullscreenElement.id : null, focus: document.activeElement.id,
-            centre: box.left + box.width / 2, viewport: document.documentElement.clientWidth};
+            centre: box.left + box.width / 2, viewport: document.documentElement.clientWidth,
+            space: window.innerHeight - document.querySelector('header').offsetHeight};
   });
-  // 1400 x 1100 pixels with the header above: twice the screen; 900 x 700: once.
+  // 1400 x 1100 pixels with the header above: the window's width, 2.1875 times the screen.
   let seen = await layout();
-  assert.deepEqual([seen.width, seen.height, seen.rendering], [1280, 960, 'pixelated']);
+  assert.deepEqual([seen.width, seen.height, seen.rendering], [1400, 1050, 'pixelated']);
   assert.ok(Math.abs(seen.centre - seen.viewport / 2) <= 1, 'the canvas is centred');
+  // 900 x 700: the height below the header limits it.
   await page.setViewport({width: 900, height: 700});
-  await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 640,
+  await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width < 900,
                              {timeout: patience});
+  seen = await layout();
+  assert.ok(Math.abs(seen.height - seen.space) <= 1 && seen.width <= 900, JSON.stringify(seen));
   await page.setViewport({width: 1400, height: 1100});
 
   await press(page, 'F11', 400);
   seen = await layout();
   assert.equal(seen.full, 'stage');
-  assert.equal(seen.width % 640, 0);
+  assert.ok(Math.abs(seen.width - 1400) <= 1 || Math.abs(seen.height - 1100) <= 1, JSON.stringify(seen));
   assert.equal(seen.focus, 'screen', 'the keys still reach the program');
   await press(page, 'F11', 400);
   assert.equal((await layout()).full, null);

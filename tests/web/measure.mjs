@@ -3,26 +3,15 @@
 //   the game's tick period over 300 ticks, and the CPU of the renderer idle in the menu.
 // Run after `bash scripts/web --build-only`:  node tests/web/measure.mjs
 import {readFile, readdir} from 'node:fs/promises';
-import {gzipSync} from 'node:zlib';
-import path from 'node:path';
-import {startServer, startBrowser, openProgram, press, waitForPixels, siteDirectory, sleep} from './lib.mjs';
+import {startServer, startBrowser, openProgram, press, waitForPixels, sleep} from './lib.mjs';
+import {siteSizes} from './readme_figures.mjs';
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const round = (value, digits = 1) => Number(value.toFixed(digits));
 
 async function sizes() {
-  const rows = [];
-  for (const program of ['kvaplin', 'kvedit', 'obredit']) {
-    let bytes = 0;
-    let gzipped = 0;
-    for (const extension of ['.wasm', '.js']) {
-      const content = await readFile(path.join(siteDirectory, program + extension));
-      bytes += content.length;
-      gzipped += gzipSync(content, {level: 9}).length;
-    }
-    rows.push({program, kB: round(bytes / 1000), gzippedKB: round(gzipped / 1000)});
-  }
-  return rows;
+  return (await siteSizes()).map(({program, bytes, gzipped}) =>
+    ({program, kB: round(bytes / 1000), gzippedKB: round(gzipped / 1000)}));
 }
 
 async function loadTimes(browser, url) {

@@ -104,7 +104,7 @@ void put_chunk(std::vector<unsigned char>& out, const char (&type)[5], const std
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
     const auto* checked = out.data() + type_start;
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), checked, static_cast<uInt>(out.size() - type_start));
+    const uLong crc = crc32(crc32(0L, nullptr, 0), checked, static_cast<uInt>(out.size() - type_start));
     put_u32(out, static_cast<std::uint32_t>(crc));
 }
 

@@ -19,4 +19,6 @@ int run_in_window(std::string_view program_name, const WindowSettings& settings,
     }
 }
 
+int end_without_window(int status) { return status; }
+
 }  // namespace console

@@ -24,6 +24,7 @@ void kv_wake();
 void kv_key_pressed();
 void kv_toggle_fullscreen();
 double kv_seconds_since_midnight();
+double kv_hidden_milliseconds();
 void kv_schedule_tones(const double* tones, int count, double clock_start);
 void kv_silence();
 }
@@ -42,8 +43,10 @@ struct WebHost::State {
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
+    // The page's clock less the time the page was hidden: the program's time stands still then.
     Instant now() const {
-        return std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround((emscripten_get_now() - start) * 1e6)));
+        const double milliseconds = emscripten_get_now() - start - kv_hidden_milliseconds();
+        return std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(milliseconds * 1e6)));
     }
     bool key_down(const EmscriptenKeyboardEvent& event);
     void key_up(const EmscriptenKeyboardEvent& event);
@@ -59,6 +62,7 @@ struct WebHost::State {
     std::vector<std::uint32_t> rgba = std::vector<std::uint32_t>(screen_width * screen_height);
     ToneSource* sound = nullptr;
     std::vector<ScheduledTone> scheduled;  // what the page was last given to play
+    double scheduled_hidden = 0;           // kv_hidden_milliseconds() when it was given
     bool ended = false;
 };
 
@@ -116,9 +120,13 @@ void WebHost::State::key_up(const EmscriptenKeyboardEvent& event) {
 // Hands the page the tones to come whenever the schedule has changed since the last look.
 void WebHost::State::schedule_sound() {
     if (sound == nullptr || ended) return;
+    // The page stopped every tone when it was hidden, and the program's clock has moved against
+    // the page's since: the schedule is given again.
+    const double hidden = kv_hidden_milliseconds();
     std::vector<ScheduledTone> tones = sound->tones_from(now());
-    if (tones == scheduled) return;
+    if (tones == scheduled && hidden == scheduled_hidden) return;
     scheduled = std::move(tones);
+    scheduled_hidden = hidden;
     std::vector<double> flat;
     flat.reserve(3 * scheduled.size());
     for (const ScheduledTone& tone : scheduled) {
@@ -126,7 +134,7 @@ void WebHost::State::schedule_sound() {
         flat.push_back(std::chrono::duration<double, std::milli>(tone.end).count());
         flat.push_back(tone.frequency);
     }
-    kv_schedule_tones(flat.data(), static_cast<int>(scheduled.size()), start);
+    kv_schedule_tones(flat.data(), static_cast<int>(scheduled.size()), start + hidden);
 }
 
 WebHost::WebHost(bool resume_held_key_repeat) : state_(std::make_unique<State>(resume_held_key_repeat)) {}
@@ -166,6 +174,8 @@ void WebHost::sleep_until(Instant deadline) {
             if (const auto repeat = state.held_keys->next_deadline()) wake = std::min(wake, *repeat);
         }
         kv_sleep(std::chrono::duration<double, std::milli>(wake - now).count());
+        // After a hidden spell the page has stopped the tones: they are given again from here.
+        state.schedule_sound();
     }
 }
 

@@ -2,7 +2,8 @@
 // The console in a web page, through Emscripten: the frame drawn into the page's canvas, keys from
 // the canvas's keyboard events, the page's clocks, and the tones through Web Audio. The program's
 // loops run unchanged: a sleep gives the browser back its thread (Asyncify) until the deadline or
-// the next key.
+// the next key. While the page is hidden the program's time stands still: its clock leaves that
+// time out, and its sleeps go on only when the page shows again.
 
 #include <memory>
 #include <string_view>

@@ -1,5 +1,6 @@
 // The page's side of the web host: the canvas, the sleeps that give the browser its thread back,
-// the clock of the day, the tones through Web Audio, and the waits for the page's file storage.
+// the clock of the day, the tones through Web Audio, the waits for the page's file storage, and
+// the time the page was hidden, during which the program's time stands still.
 // The page script (web/site.js) supplies what belongs to the page: Module.canvas, Module.sound,
 // Module.onFrameShown, Module.toggleFullscreen and Module.playFiles (web/store.js).
 
@@ -14,6 +15,47 @@ mergeInto(LibraryManager.library, {
     audio: null,
     volume: null,
     tones: {},  // "start:frequency" -> {oscillator, start, end, record}
+    // The program's time stands still while the page is hidden: the milliseconds the page was
+    // hidden before, since when it is hidden now (-1 while it shows), and the sleep that ended
+    // while it was hidden, to go on when it shows again.
+    hiddenBefore: 0,
+    hiddenSince: -1,
+    afterHidden: null,
+    watchingVisibility: false,
+
+    watchVisibility: function() {
+      if (KV.watchingVisibility || typeof document === 'undefined') return;
+      KV.watchingVisibility = true;
+      if (document.hidden) KV.hiddenSince = performance.now();
+      document.addEventListener('visibilitychange', function() {
+        if (document.hidden) {
+          if (KV.hiddenSince < 0) KV.hiddenSince = performance.now();
+          KV.silenceAll();
+        } else if (KV.hiddenSince >= 0) {
+          KV.hiddenBefore += performance.now() - KV.hiddenSince;
+          KV.hiddenSince = -1;
+          var resume = KV.afterHidden;
+          KV.afterHidden = null;
+          if (resume) resume();
+        }
+      });
+    },
+
+    hiddenMilliseconds: function() {
+      KV.watchVisibility();
+      return KV.hiddenBefore + (KV.hiddenSince >= 0 ? performance.now() - KV.hiddenSince : 0);
+    },
+
+    // Stops every tone given; the log notes where each was cut.
+    silenceAll: function() {
+      var now = performance.now();
+      Object.keys(KV.tones).forEach(function(key) {
+        var tone = KV.tones[key];
+        KV.stopTone(tone, 0);
+        if (tone.record.end > now) tone.record.end = Math.max(tone.record.start, now);
+      });
+      KV.tones = {};
+    },
 
     showFrame: function() {
       KV.framePending = false;
@@ -99,8 +141,14 @@ mergeInto(LibraryManager.library, {
       runtimeKeepalivePush();
       var done = function() {
         if (KV.waker !== done) return;
-        KV.waker = null;
         clearTimeout(KV.timer);
+        // A hidden page's program does not wake: it goes on when the page shows again.
+        if (document.hidden) {
+          KV.watchVisibility();
+          KV.afterHidden = done;
+          return;
+        }
+        KV.waker = null;
         runtimeKeepalivePop();
         callUserCallback(wakeUp);
       };
@@ -139,9 +187,16 @@ mergeInto(LibraryManager.library, {
     if (Module['toggleFullscreen']) Module['toggleFullscreen']();
   },
 
+  // The time of day less the time the page was hidden, so that it stands still as well.
+  kv_seconds_since_midnight__deps: ['$KV'],
   kv_seconds_since_midnight: function() {
-    var now = new Date();
+    var now = new Date(Date.now() - KV.hiddenMilliseconds());
     return (now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds() + now.getMilliseconds() / 1000;
+  },
+
+  kv_hidden_milliseconds__deps: ['$KV'],
+  kv_hidden_milliseconds: function() {
+    return KV.hiddenMilliseconds();
   },
 
   // `count` tones of three doubles each (start and end in milliseconds after `clockStart` on the
@@ -199,7 +254,6 @@ mergeInto(LibraryManager.library, {
 
   kv_silence__deps: ['$KV'],
   kv_silence: function() {
-    Object.keys(KV.tones).forEach(function(key) { KV.stopTone(KV.tones[key], 0); });
-    KV.tones = {};
+    KV.silenceAll();
   },
 });

@@ -29,4 +29,9 @@ int run_in_window(std::string_view program_name, const WindowSettings& settings,
     return status;
 }
 
+int end_without_window(int status) {
+    emscripten_force_exit(status);
+    return status;
+}
+
 }  // namespace console

@@ -1,0 +1,160 @@
+// Share links in the browser: a level saved in kvedit.html is shared once the checker has won it;
+// its link, opened in a fresh browser profile, plays it without touching the player's files;
+// "Keep this level" stores it; "Watch the win" replays the checker's win to the door; a damaged
+// link is refused with the reason and changes nothing.
+import {test} from 'node:test';
+import assert from 'node:assert/strict';
+import {serveSiteInBrowser, startBrowser, openProgram, type, patience, sleep, storedFile,
+        waitForPixels} from './lib.mjs';
+
+const site = serveSiteInBrowser();
+
+const shareState = (page) => page.evaluate(() => ({...window.kvaplinShare, checked: window.kvaplinShare.checked}));
+
+// Opens a page whose program may never start (a refused link).
+async function openPage(browser, url, errors = []) {
+  const page = await browser.newPage();
+  page.on('console', (message) => {
+    if (process.env.KVAPLIN_TEST_LOG) console.log('[page]', message.type(), message.text());
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(url, {waitUntil: 'load'});
+  return page;
+}
+
+// The play directory kept in a browser, every file with its bytes (opened read-only).
+async function storeContents(page) {
+  return page.evaluate(async () => {
+    const store = await KvaplinStore.open();
+    const files = {};
+    for (const file of await store.list()) files[file.name] = Array.from(await store.read(file.name));
+    return files;
+  });
+}
+
+async function sharedLink() {
+  const page = await openProgram(site.browser, site.url + 'kvedit.html?level=2');
+  await sleep(300);
+  const before = await page.evaluate(() => window.kvaplinPage.stored);
+  await type(page, 's');
+  await type(page, 'sdileni\n');
+  await type(page, '13\n');
+  await page.waitForFunction((before) => window.kvaplinPage.stored > before, {timeout: patience}, before);
+  await page.waitForSelector('#share-button:not([hidden])', {timeout: patience});
+  assert.equal(await page.$eval('#share-button', (button) => button.textContent), 'Share this level (uroven13.ur)');
+  await page.click('#share-button');
+  await page.waitForFunction(() => window.kvaplinShare.link !== '' || window.kvaplinShare.shareReason !== '',
+                             {timeout: patience});
+  const state = await shareState(page);
+  assert.equal(state.shareReason, '');
+  const level = await storedFile(page, 'uroven13.ur');
+  assert.equal(await page.$eval('#share-link', (field) => field.value), state.link);
+  await page.close();
+  return {link: state.link, level};
+}
+
+test('a level saved in kvedit is shared, played from its link, kept, and its win watched', async () => {
+  const {link, level} = await sharedLink();
+  assert.match(link, /\/kvaplin\.html#play=kvl1\.[A-Za-z0-9_-]+$/);
+  assert.equal(level.subarray(4810).toString('latin1'), 'sdileni         ');
+
+  const fresh = await startBrowser();
+  try {
+    const errors = [];
+    const page = await openPage(fresh.browser, link, errors);
+    await page.waitForFunction(() => window.kvaplinPage.frameTimes.length > 0, {timeout: patience});
+    let state = await shareState(page);
+    assert.equal(state.status, 'playing');
+    assert.equal(state.number, 13);
+    assert.deepEqual(await storeContents(page), {}, 'playing the link stores nothing');
+
+    await page.waitForFunction(() => window.kvaplinShare.checked !== null, {timeout: patience});
+    assert.equal((await shareState(page)).checked.ok, true);
+    await page.click('#share-keep');
+    await page.waitForFunction(() => window.kvaplinShare.kept !== 0, {timeout: patience});
+    state = await shareState(page);
+    assert.equal(state.kept, 13, 'the first free number after the bundled levels');
+    const kept = await storeContents(page);
+    assert.deepEqual(Object.keys(kept), ['uroven13.ur']);
+    assert.deepEqual(Buffer.from(kept['uroven13.ur']), level, 'kept byte for byte');
+
+    await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#share-watch')]);
+    await page.waitForFunction(() => window.kvaplinShare.mode === 'win' && window.kvaplinPage.frameTimes.length > 0,
+                               {timeout: patience});
+    // The replay of the win ends after the door has taken the game to the next level.
+    await page.waitForFunction(() => window.kvaplinPage.ended, {timeout: 4 * patience});
+    const ended = await page.evaluate(() => ({status: window.kvaplinPage.exitStatus, lines: window.kvaplinPage.errorLines}));
+    assert.equal(ended.status, 0, ended.lines.join('\n'));
+    // The door of level 13 took the game on to level 14, which the scratch directory lacks: the
+    // closing screen, green, with the last-level text.
+    await waitForPixels(page, [[5, 5, 2], [635, 475, 2]]);
+    assert.deepEqual(Object.keys(await storeContents(page)), ['uroven13.ur'], 'watching stores nothing');
+    assert.deepEqual(errors, []);
+    await page.close();
+  } finally {
+    await fresh.close();
+  }
+});
+
+test('a damaged link is refused with the reason and the player\'s files stay as they were', async () => {
+  const {link} = await sharedLink();
+  const at = link.indexOf('#play=') + 20;
+  const damaged = link.slice(0, at) + (link[at] === 'A' ? 'B' : 'A') + link.slice(at + 1);
+  const page = await openProgram(site.browser, site.url + 'kvaplin.html');
+  const before = await storeContents(page);
+  assert.ok(Object.keys(before).includes('uroven13.ur'));
+  await page.close();
+
+  const opened = await openPage(site.browser, damaged);
+  await opened.waitForFunction(() => window.kvaplinShare.status === 'refused', {timeout: patience});
+  assert.equal((await shareState(opened)).reason, 'the level code is damaged (its checksum does not match)');
+  assert.match(await opened.$eval('#share', (bar) => bar.textContent),
+               /This link is refused: the level code is damaged \(its checksum does not match\)/);
+  await sleep(500);
+  assert.equal(await opened.evaluate(() => window.kvaplinPage.frameTimes.length), 0, 'the game does not start');
+  assert.deepEqual(await storeContents(opened), before);
+  await opened.close();
+});
+
+test('a game played in the page is shared as a run, and its link replays it to its end', async () => {
+  const page = await openProgram(site.browser, site.url + 'kvaplin.html');
+  await sleep(300);
+  await page.keyboard.press('Enter');  // "Hrat KVAPLIN"
+  await sleep(1500);
+  for (const key of ['ArrowRight', 'ArrowRight', 'ArrowUp', 'ArrowLeft']) {
+    await page.keyboard.press(key);
+    await sleep(200);
+  }
+  await page.keyboard.press('Escape');  // the menu, then "Konec"
+  await sleep(300);
+  for (const key of ['ArrowDown', 'ArrowDown', 'Enter']) {
+    await page.keyboard.press(key);
+    await sleep(150);
+  }
+  await page.waitForFunction(() => window.kvaplinPage.ended, {timeout: patience});
+  await page.waitForSelector('#share-run', {timeout: patience});
+  await page.click('#share-run');
+  await page.waitForFunction(() => window.kvaplinShare.link !== '' || window.kvaplinShare.shareReason !== '',
+                             {timeout: patience});
+  const {link, shareReason} = await shareState(page);
+  assert.equal(shareReason, '');
+  assert.match(link, /\/kvaplin\.html#watch=kvr1\.[A-Za-z0-9_-]+$/);
+  await page.close();
+
+  const fresh = await startBrowser();
+  try {
+    const errors = [];
+    const watched = await openPage(fresh.browser, link, errors);
+    await watched.waitForFunction(() => window.kvaplinShare.status === 'playing', {timeout: patience});
+    // The replay goes through the game to "Konec", as it was played, and ends there.
+    await watched.waitForFunction(() => window.kvaplinPage.ended, {timeout: 2 * patience});
+    const ended = await watched.evaluate(() => ({status: window.kvaplinPage.exitStatus, lines: window.kvaplinPage.errorLines}));
+    assert.equal(ended.status, 0, ended.lines.join('\n'));
+    assert.deepEqual(ended.lines, []);
+    assert.deepEqual(await storeContents(watched), {}, 'watching a run stores nothing');
+    await watched.close();
+  } finally {
+    await fresh.close();
+  }
+});

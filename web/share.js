@@ -1,0 +1,333 @@
+// Share codes in the pages. kvedit's page offers "Share this level" for the level last saved
+// there: the level checker (share_worker.js) searches a win and, when it finds one, the page
+// shows the link. The game's page opened with #play=CODE plays that level at once, and with
+// #watch=CODE replays that run, in a scratch copy of the play directory: the player's stored files
+// are read, never written, except by "Keep this level". site.js calls in here at two points:
+// takesPlayDirectory() / playDirectory(...) or beforeProgram(...) before the program starts,
+// storeOpened(...), programSaved(...) and programEnded(...). The game records every run (into
+// its file system, not the player's files), so that "Share this run" can offer it at the end.
+'use strict';
+
+(function () {
+  const program = document.body.dataset.program;
+  const levelName = /^uroven([1-9][0-9]?)\.ur$/;
+  const highestLevel = 99;
+  const runRecording = '/tmp/run.rec';
+
+  // What the page's share code is doing, for its own use and for tests.
+  const state = {
+    mode: null,        // 'play', 'win' (the checker's win replayed) or 'watch', from the address
+    code: '',
+    status: 'none',    // 'opening', 'playing', 'refused'
+    reason: '',        // why the code was refused
+    number: 0,         // the shared level's number
+    checked: null,     // the checker's answer on the shared level: {ok, text}, once it is known
+    kept: 0,           // the level number "Keep" stored it as
+    lastSaved: '',     // kvedit: the level file last saved from this page
+    link: '',          // kvedit: the link of the level shared last; the game: of the run
+    shareReason: '',   // kvedit: why the level was not shared
+  };
+  window.kvaplinShare = state;
+
+  // The address's #play=CODE, #play=CODE&win or #watch=CODE.
+  function readAddress() {
+    const parts = location.hash.slice(1).split('&');
+    for (const part of parts) {
+      const equals = part.indexOf('=');
+      const key = equals < 0 ? part : part.slice(0, equals);
+      const value = equals < 0 ? '' : part.slice(equals + 1);
+      if (key === 'play' || key === 'watch') {
+        state.mode = key;
+        state.code = decodeURIComponent(value);
+      }
+    }
+    if (state.mode === 'play' && parts.includes('win')) state.mode = 'win';
+  }
+  if (program === 'kvaplin') readAddress();
+
+  // The worker, started when it is first asked; answers come back in order of the questions.
+  let worker = null;
+  let nextId = 1;
+  const waiting = new Map();
+  function ask(message) {
+    if (!worker) {
+      worker = new Worker('share_worker.js');
+      worker.onmessage = (event) => {
+        const resolve = waiting.get(event.data.id);
+        waiting.delete(event.data.id);
+        if (resolve) resolve(event.data);
+      };
+      worker.onerror = (event) => {
+        for (const resolve of waiting.values()) resolve({ok: false, text: 'the checker could not run: ' + event.message, files: {}});
+        waiting.clear();
+      };
+    }
+    const id = nextId++;
+    return new Promise((resolve) => {
+      waiting.set(id, resolve);
+      worker.postMessage(Object.assign({id}, message));
+    });
+  }
+
+  function element(tag, text, attributes = {}) {
+    const made = document.createElement(tag);
+    if (text) made.textContent = text;
+    Object.assign(made, attributes);
+    return made;
+  }
+
+  function bar() {
+    return document.getElementById('share');
+  }
+
+  function say(...parts) {
+    const paragraph = element('p');
+    paragraph.append(...parts);
+    bar().append(paragraph);
+    bar().hidden = false;
+    return paragraph;
+  }
+
+  function button(text, id, action) {
+    const made = element('button', text, {type: 'button', id});
+    made.addEventListener('click', action);
+    return made;
+  }
+
+  // The first free level number (no file or an empty one, and no bundled level, which the pages
+  // put there when it is missing) that is a bonus level exactly when `number` is: a bonus level's
+  // win depends on its clock.
+  async function freeNumber(store, number, bundled) {
+    const sizes = new Map((await store.list()).map((file) => [file.name, file.size]));
+    const bonus = number % 10 === 0;
+    for (let candidate = 1; candidate <= highestLevel; candidate++) {
+      const name = 'uroven' + candidate + '.ur';
+      if ((candidate % 10 === 0) === bonus && !(sizes.get(name) > 0) && !bundled.includes(name)) return candidate;
+    }
+    return 0;
+  }
+
+  // The game's page on a code: the scratch copy of the play directory, then the code's files in it.
+  async function fillScratch(FS, directory, fetchBundled) {
+    const bundled = Array.from((await window.kvaplinBundle()).keys());
+    const files = new Map();
+    for (const name of bundled) files.set(name, await fetchBundled(name));
+    let store = null;
+    try {
+      store = await KvaplinStore.open();
+      for (const file of await store.list()) {
+        if (file.size > 0) files.set(file.name, await store.read(file.name));
+      }
+    } catch (error) {
+      console.error(program + ': the play directory of this browser could not be read: ' + error);
+    }
+    for (const [name, bytes] of files) FS.writeFile(directory + '/' + name, bytes);
+    return {store, bundled};
+  }
+
+  function scratchFilesOf(FS, directory) {
+    const files = {};
+    for (const name of FS.readdir(directory)) {
+      if (/\.(ur|obr)$/.test(name)) files[name] = FS.readFile(directory + '/' + name);
+    }
+    return files;
+  }
+
+  // Keeps the shared level in the player's play directory, as the next free level of its kind.
+  async function keep(store, bundled, level, pictureCount) {
+    const keepButton = document.getElementById('share-keep');
+    keepButton.disabled = true;
+    try {
+      const number = await freeNumber(store, state.number, bundled);
+      if (number === 0) {
+        say('There is no free level number left to keep it as.');
+        return;
+      }
+      await store.write('uroven' + number + '.ur', level);
+      state.kept = number;
+      const link = element('a', 'play it', {href: 'kvaplin.html?level=' + number});
+      say('Kept as level ' + number + ' (uroven' + number + '.ur): ', link,
+          pictureCount > 0 ? '. Its own pictures are not kept: they would change every level.' : '.');
+    } catch (error) {
+      keepButton.disabled = false;
+      say('The level could not be kept in this browser: ' + error);
+    }
+  }
+
+  async function openLevelCode(FS, directory, args, fetchBundled) {
+    const {store, bundled} = await fillScratch(FS, directory, fetchBundled);
+    const opened = await ask({command: 'openLevel', text: state.code, checkWin: false});
+    if (!opened.ok) return refuse(opened.text);
+    state.number = Number(opened.text.split('\n')[0]);
+    const levelFile = 'uroven' + state.number + '.ur';
+    let pictureCount = 0;
+    for (const [name, bytes] of Object.entries(opened.files)) {
+      FS.writeFile(directory + '/' + name, bytes);
+      if (name.endsWith('.obr')) pictureCount++;
+    }
+    const level = opened.files[levelFile];
+    // The checker's proof runs beside the game; "Keep" and "Watch the win" wait for it.
+    const checking = ask({command: 'solution', number: state.number, files: scratchFilesOf(FS, directory)});
+    if (state.mode === 'win') {
+      const solution = await checking;
+      state.checked = solution;
+      if (!solution.ok) return refuse('the checker finds no win: ' + solution.text);
+      FS.writeFile('/win.rec', solution.text);
+      args.push('--replay', '/win.rec');
+      say('The checker\'s win of the shared level ' + state.number + '. ',
+          button('Play it', 'share-play', () => { location.hash = '#play=' + state.code; location.reload(); }));
+    } else {
+      args.push('--level', String(state.number), '--record', runRecording);
+      const keepButton = button('Keep this level', 'share-keep', () => keep(store, bundled, level, pictureCount));
+      const watchButton = button('Watch the win', 'share-watch', () => {
+        location.hash = '#play=' + state.code + '&win';
+        location.reload();
+      });
+      keepButton.disabled = watchButton.disabled = true;
+      if (!store) keepButton.hidden = true;
+      const paragraph = say('A shared level, played as level ' + state.number +
+                            ' without touching your files. ', keepButton, ' ', watchButton);
+      checking.then((solution) => {
+        state.checked = solution;
+        if (solution.ok) {
+          keepButton.disabled = watchButton.disabled = false;
+        } else {
+          paragraph.append(' The checker finds no win: ' + solution.text);
+        }
+      });
+    }
+    state.status = 'playing';
+    return true;
+  }
+
+  async function openRunCode(FS, directory, args, fetchBundled) {
+    await fillScratch(FS, directory, fetchBundled);
+    const opened = await ask({command: 'openRun', text: state.code});
+    if (!opened.ok) return refuse(opened.text);
+    for (const [name, bytes] of Object.entries(opened.files)) {
+      FS.writeFile(name === 'run.rec' ? '/run.rec' : directory + '/' + name, bytes);
+    }
+    args.push('--replay', '/run.rec');
+    say('A shared run, replayed without touching your files.');
+    state.status = 'playing';
+    return true;
+  }
+
+  function refuse(reason) {
+    state.status = 'refused';
+    state.reason = reason;
+    say('This link is refused: ' + reason + '. ', element('a', 'Play the game', {href: 'kvaplin.html'}));
+    return false;
+  }
+
+  // The files of a program that plays in the scratch directory: nothing is stored.
+  function scratchHooks(directory) {
+    const inside = (path) => KvaplinStore.absolutePath(path, FS.cwd()).startsWith(directory + '/');
+    return {
+      beforeOpen: async (path) => (inside(path) ? KvaplinStore.answer.ok : KvaplinStore.answer.outsidePlayDirectory),
+      afterClose: async (path) => (inside(path) ? KvaplinStore.answer.ok : KvaplinStore.answer.outsidePlayDirectory),
+    };
+  }
+
+  // kvedit: "Share this level" for the level last saved from this page.
+  async function shareLastSaved(store) {
+    const panel = bar();
+    panel.replaceChildren();
+    state.link = '';
+    state.shareReason = '';
+    const name = state.lastSaved;
+    const number = Number(levelName.exec(name)[1]);
+    const waitingLine = say('Looking for a win of level ' + number + ' ...');
+    const files = {};
+    for (const file of await store.list()) {
+      if (file.name === name || file.name.endsWith('.obr')) files[file.name] = await store.read(file.name);
+    }
+    const shared = await ask({command: 'share', number, files});
+    waitingLine.remove();
+    if (!shared.ok) {
+      state.shareReason = shared.text;
+      say('Level ' + number + ' is not shared: no win was found. ' + shared.text);
+      return;
+    }
+    const link = new URL('kvaplin.html#play=' + shared.text, location.href).href;
+    state.link = link;
+    const field = element('input', '', {id: 'share-link', readOnly: true, value: link, size: 60});
+    const copy = button('Copy', 'share-copy', async () => {
+      field.select();
+      try {
+        await navigator.clipboard.writeText(link);
+        copy.textContent = 'Copied';
+      } catch (error) {
+        copy.textContent = document.execCommand && document.execCommand('copy') ? 'Copied' : 'Copy it by hand';
+      }
+    });
+    say('Level ' + number + ' can be won. Its link (' + shared.text.length + ' characters of code): ', field, ' ', copy);
+  }
+
+  // The game, after its end: the run as a #watch= link.
+  async function shareRun(FS, directory) {
+    const shareButton = document.getElementById('share-run');
+    shareButton.disabled = true;
+    const shared = await ask({command: 'shareRun', recording: FS.readFile(runRecording),
+                              files: scratchFilesOf(FS, directory)});
+    if (!shared.ok) {
+      state.shareReason = shared.text;
+      say('The run is not shared: ' + shared.text);
+      return;
+    }
+    const link = new URL('kvaplin.html#watch=' + shared.text, location.href).href;
+    state.link = link;
+    const field = element('input', '', {id: 'share-link', readOnly: true, value: link, size: 60});
+    say('The link of this run (' + link.length + ' characters): ', field);
+  }
+
+  window.KvaplinShare = {
+    // Whether this page plays a code instead of the player's play directory.
+    takesPlayDirectory: () => state.mode !== null,
+
+    // Fills the scratch play directory and the program's arguments; answers the file hooks, or
+    // never answers when the code is refused (the program does not start).
+    async playDirectory(FS, directory, args, fetchBundled) {
+      state.status = 'opening';
+      const started = state.mode === 'watch'
+        ? await openRunCode(FS, directory, args, fetchBundled)
+        : await openLevelCode(FS, directory, args, fetchBundled);
+      if (!started) return new Promise(() => {});
+      return scratchHooks(directory);
+    },
+
+    // The game on the player's files: every file of the store in the program's file system, so
+    // that the recording names them all, and the run recorded.
+    async beforeProgram(FS, store, directory, args) {
+      if (program !== 'kvaplin') return;
+      try {
+        for (const file of await store.list()) {
+          if (file.size > 0) FS.writeFile(directory + '/' + file.name, await store.read(file.name));
+        }
+        args.push('--record', runRecording);
+      } catch (error) {
+        console.error(program + ': this run is not recorded: ' + error);
+      }
+    },
+
+    programEnded(FS, directory) {
+      if (program !== 'kvaplin' || !FS.analyzePath(runRecording).exists) return;
+      say(button('Share this run', 'share-run', () => shareRun(FS, directory)));
+    },
+
+    storeOpened(store) {
+      if (program !== 'kvedit') return;
+      document.getElementById('share-button').addEventListener('click', () => shareLastSaved(store));
+    },
+
+    // A file the program wrote has been stored: kvedit offers to share the level last saved.
+    programSaved(path) {
+      const name = path.slice(path.lastIndexOf('/') + 1);
+      if (program !== 'kvedit' || !levelName.test(name)) return;
+      state.lastSaved = name;
+      const shareButton = document.getElementById('share-button');
+      shareButton.textContent = 'Share this level (' + name + ')';
+      shareButton.hidden = false;
+    },
+  };
+})();

@@ -1,0 +1,97 @@
+// The level checker and the share codes in a web page, run in a worker (web/share_worker.js)
+// so that the page stays responsive. The worker puts the files in this module's file system and
+// calls these; each answers a text that the worker frees: "ok" or "refused" on the first line,
+// then what was asked for, or the one line that says why not.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "sharing/run_code.h"
+#include "sharing/share_code.h"
+#include "tools/level_sharing.h"
+#include "tools/recording_replay.h"
+#include "tools/run_sharing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the worker puts the play directory's files, and where a code's files are put out.
+const fs::path play_directory = "/play";
+const fs::path code_directory = "/code";
+
+char* answer(const std::string& first_line, const std::string& rest) {
+    return strdup((first_line + "\n" + rest).c_str());
+}
+
+template <typename Work>
+char* answering(Work&& work) {
+    try {
+        return answer("ok", work());
+    } catch (const std::exception& error) {
+        return answer("refused", error.what());
+    }
+}
+
+void write_out(const sharing::CodeFile& file) {
+    fs::create_directories(code_directory);
+    std::ofstream out(code_directory / file.name, std::ios::binary | std::ios::trunc);
+    out << file.bytes;
+}
+
+}  // namespace
+
+// The code of level `number` of the play directory, when the checker wins it; else its reason.
+extern "C" EMSCRIPTEN_KEEPALIVE char* kv_share_level(int number) {
+    return answering([&] {
+        const tools::LevelShare shared = tools::share_level(number, play_directory);
+        if (!shared.passed) throw sharing::CodeError(shared.report);
+        return shared.code;
+    });
+}
+
+// Checks a level code as an import does (the win too, unless `check_win` is 0) and puts its files
+// in /code: answers the level's number and then the names of the files, one a line.
+extern "C" EMSCRIPTEN_KEEPALIVE char* kv_open_level_code(const char* code, int check_win) {
+    return answering([&] {
+        const sharing::SharedLevel level = tools::accept_level_code(code, check_win != 0);
+        std::string names = std::to_string(level.number) + "\n" + level.level.name;
+        write_out(level.level);
+        for (const sharing::CodeFile& picture : level.pictures) {
+            write_out(picture);
+            names += "\n" + picture.name;
+        }
+        return names;
+    });
+}
+
+// The checker's win of level `number` of the play directory, as a recording of kvaplin.
+extern "C" EMSCRIPTEN_KEEPALIVE char* kv_solution(int number) {
+    return answering([&] { return tools::solution_recording(number, play_directory); });
+}
+
+// The run code of the recording at `path`, made in the play directory.
+extern "C" EMSCRIPTEN_KEEPALIVE char* kv_share_run(const char* path) {
+    return answering([&] { return tools::share_run(path, play_directory); });
+}
+
+// Checks a run code and puts its files in /code (the recording as run.rec): answers their names.
+extern "C" EMSCRIPTEN_KEEPALIVE char* kv_open_run_code(const char* code) {
+    return answering([&] {
+        const sharing::SharedRun run = sharing::read_run_code(sharing::decode_code(code));
+        write_out(run.recording);
+        std::string names = run.recording.name;
+        for (const sharing::CodeFile& file : run.files) {
+            write_out(file);
+            names += "\n" + file.name;
+        }
+        return names;
+    });
+}
+
+int main() { return 0; }
