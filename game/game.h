@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/files/binary_file.h"
 #include "console/console.h"
@@ -58,6 +59,9 @@ struct SpriteSet {
     console::SpriteBlock figure_left;
     console::SpriteBlock life_icon;
 };
+
+// The picture files that the game reads at start-up, each once.
+std::vector<std::string> picture_file_names();
 
 class Game {
 public:

@@ -2,6 +2,7 @@
 // a fixed square of the screen is captured as a sprite block. Nothing is cleared between pictures,
 // so a picture smaller than its square leaves what the screen held there in the block.
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -39,6 +40,14 @@ inline constexpr std::array<SpriteRow, 11> sprite_rows{{
 }};
 
 }  // namespace
+
+std::vector<std::string> picture_file_names() {
+    std::vector<std::string> names;
+    for (const SpriteRow& row : sprite_rows) {
+        if (std::find(names.begin(), names.end(), row.file_name) == names.end()) names.emplace_back(row.file_name);
+    }
+    return names;
+}
 
 void Game::load_sprites() {
     for (const SpriteRow& row : sprite_rows) {

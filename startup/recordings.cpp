@@ -31,6 +31,10 @@ std::optional<Options> recorded_options(const Program& program, const console::R
     return options;
 }
 
+// A recording that its maker cut (the level checker's win of one level) lists only the files that
+// its part of a game reads; the others in the directory have nothing to do with it.
+bool lists_only_files_read(const console::Recording& recording) { return recording.end == console::RecordingEnd::cut; }
+
 }  // namespace
 
 std::vector<std::string> recorded_arguments(const Options& options) {
@@ -90,7 +94,8 @@ std::variant<std::unique_ptr<RunRecording>, int> RunRecording::prepare(const Pro
                   << "; the replay may go another way\n";
         }
         for (const std::string& difference :
-             console::data_file_differences(header.files, console::data_files(".", extensions_of(program)))) {
+             console::data_file_differences(header.files, console::data_files(".", extensions_of(program)),
+                                            lists_only_files_read(*run->replayed_))) {
             error << name << ": warning: " << difference << "; the replay may go another way\n";
         }
         run->replay_ = std::make_unique<console::RecordingReplay>(*run->replayed_);

@@ -1,5 +1,7 @@
 #include "tools/level_stats.h"
 
+#include "tools/dead_ends.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -269,6 +271,9 @@ LevelStats measure_level(const LevelCells& cells, int level_number) {
         LevelStats stats = measure_win(model, keys);
         if (!best.won || stats.tight_ticks < best.tight_ticks) best = std::move(stats);
     }
+    const DeadEnds dead_ends = find_dead_ends(model);
+    best.dead_ends = dead_ends.cells;
+    best.dead_end_entries = dead_ends.entered_at;
     return best;
 }
 

@@ -37,6 +37,10 @@ struct LevelStats {
     std::vector<Cell> careless_places;
     // Choices whose outcome the search could not settle within its budget; counted as lost.
     int undecided = 0;
+    // The cells of the places that some play reaches and from which the level can no longer be
+    // won (tools/dead_ends.h), and the cells at which a play first enters one.
+    int dead_ends = 0;
+    std::vector<Cell> dead_end_entries;
     // Without a win: the search's account of where it stopped.
     std::string no_win;
 

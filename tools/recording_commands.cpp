@@ -25,6 +25,18 @@ int usage() {
     return 2;
 }
 
+// An argument after the command's last one: one line naming it, then the usage.
+int refuse_extra(const std::string& command, const std::string& extra) {
+    std::cerr << "kvcheck: " << command << ": '" << extra << "' is one argument too many\n";
+    return usage();
+}
+
+// A value the command refuses: one line naming it and what it should be, then the usage.
+int refuse(const std::string& command, const std::string& value, std::string_view wanted) {
+    std::cerr << "kvcheck: " << command << ": '" << value << "' is not " << wanted << '\n';
+    return usage();
+}
+
 // Copies the data files of `directory` into the working directory: the game may create a missing
 // level file, which must not appear in the player's directory.
 void copy_data_files(const fs::path& directory) {
@@ -84,19 +96,22 @@ std::optional<int> run_recording_command(const std::vector<std::string>& argumen
     if (command != "--solution" && command != "--show" && command != "--replay") return std::nullopt;
     try {
         if (command == "--replay") {
-            if (arguments.size() != 3) return usage();
+            if (arguments.size() < 3) return usage();
+            if (arguments.size() > 3) return refuse_extra(command, arguments[3]);
             return replay_recording(arguments[1], arguments[2]);
         }
-        const std::optional<int> level = arguments.size() >= 3 ? startup::whole_number(arguments[1], 1, highest_level)
-                                                               : std::nullopt;
-        if (!level) return usage();
-        if (command == "--solution") return arguments.size() == 3 ? write_solution(*level, arguments[2]) : usage();
+        if (arguments.size() < 3) return usage();
+        const std::optional<int> level = startup::whole_number(arguments[1], 1, highest_level);
+        if (!level) return refuse(command, arguments[1], "a level number from 1 to 99");
+        if (command == "--solution") {
+            return arguments.size() == 3 ? write_solution(*level, arguments[2]) : refuse_extra(command, arguments[3]);
+        }
         std::optional<double> speed;
         if (arguments.size() == 5 && arguments[3] == "--speed") {
             speed = startup::decimal_number(arguments[4], 0, 100);
-            if (!speed) return usage();
+            if (!speed) return refuse("--speed", arguments[4], "a number from 0 to 100");
         } else if (arguments.size() != 3) {
-            return usage();
+            return refuse_extra(command, arguments[3]);
         }
         return show_solution(*level, arguments[2], speed);
     } catch (const std::exception& error) {

@@ -1,5 +1,7 @@
 #include "tools/recording_replay.h"
 
+#include <algorithm>
+
 #include "console/hosts/headless/headless_host.h"
 #include "formats/level_file.h"
 #include "game/settings_from_options.h"
@@ -29,6 +31,19 @@ std::vector<std::string> kvaplin_data_extensions() {
     return {extensions.begin(), extensions.end()};
 }
 
+// The data files of `directory` that the win of `level_number` reads: the pictures, the level,
+// and the next level, whose start follows the win.
+std::vector<console::DataFile> files_read_by_level_play(int level_number, const fs::path& directory) {
+    std::vector<std::string> read = game::picture_file_names();
+    read.push_back(formats::level_file_name(level_number));
+    read.push_back(formats::level_file_name(level_number + 1));
+    std::vector<console::DataFile> files = console::data_files(directory, kvaplin_data_extensions());
+    std::erase_if(files, [&](const console::DataFile& file) {
+        return std::find(read.begin(), read.end(), file.name) == read.end();
+    });
+    return files;
+}
+
 }  // namespace
 
 game::Settings game_settings(const startup::Options& options) {
@@ -48,7 +63,7 @@ std::string solution_recording(int level_number, const fs::path& directory) {
 
     startup::Options options;
     options.level = level_number;
-    const std::vector<console::DataFile> files = console::data_files(directory, kvaplin_data_extensions());
+    const std::vector<console::DataFile> files = files_read_by_level_play(level_number, directory);
     console::RecordingWriter writer({"kvaplin", std::string(startup::build_version()),
                                      startup::recorded_arguments(options), files});
     const fs::path source = fs::absolute(directory);
@@ -83,8 +98,10 @@ HeadlessReplay replay_headless(const std::function<void(console::Console&)>& att
 }
 
 std::string game_state_text(const HeadlessReplay& replay) {
+    // The game is over when a life is lost with no spare one left: the count stands below 0 then.
+    const bool game_over = replay.lives < 0;
     return "level " + std::to_string(replay.level) + ", " + std::to_string(replay.points) + " points, " +
-           std::to_string(replay.lives) + " lives";
+           std::to_string(game_over ? 0 : replay.lives) + " lives" + (game_over ? ", game over" : "");
 }
 
 }  // namespace tools

@@ -14,8 +14,8 @@ std::string trimmed(const std::string& text) {
 }  // namespace
 
 std::string stats_table_header() {
-    return "| level | title | least energy | tight ticks | jumps | throws | ticks | careless lives | figure |\n"
-           "|---:|---|---:|---:|---:|---:|---:|---:|---:|";
+    return "| level | title | least energy | tight ticks | jumps | throws | ticks | careless lives | dead ends | figure |\n"
+           "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|";
 }
 
 std::string stats_table_row(int level_number, const std::string& title, const LevelStats& stats) {
@@ -23,7 +23,7 @@ std::string stats_table_row(int level_number, const std::string& title, const Le
     std::snprintf(figure, sizeof figure, "%.1f", stats.figure());
     std::string row = "| " + std::to_string(level_number) + " | " + trimmed(title) + " | ";
     for (const int value : {stats.tally.least_energy, stats.tight_ticks, stats.tally.jumps, stats.tally.throws,
-                            stats.length, stats.careless_lives}) {
+                            stats.length, stats.careless_lives, stats.dead_ends}) {
         row += std::to_string(value) + " | ";
     }
     return row + figure + " |";
@@ -39,6 +39,7 @@ std::string stats_places(int level_number, const LevelStats& stats) {
     };
     list("tight ticks", stats.tight_places);
     list("careless lives", stats.careless_places);
+    list("dead ends entered", stats.dead_end_entries);
     if (stats.undecided > 0) {
         text += (text.empty() ? "level " + std::to_string(level_number) + ":" : ";") + std::string(" ") +
                 std::to_string(stats.undecided) + " choices not settled by the search, counted as lost";

@@ -28,7 +28,7 @@
     storing: Promise.resolve(),
     stored: 0,          // how many files a program wrote were stored
     refused: '',        // why the program was not started (a bad query, a page opened as a file)
-    keysToProgram: 0,   // key presses that reached the program
+    keysPressed: 0,     // key presses that reached the program
   };
   window.kvaplinPage = page;
 
@@ -44,6 +44,8 @@
   }
   function setResponsiveKeys(on) {
     try {
+      // The player's choice, which the touch pad's default (touch_pad.js) leaves alone.
+      localStorage.setItem(responsiveKeysItem + '.chosen', '1');
       if (on) {
         localStorage.setItem(responsiveKeysItem, '1');
       } else {
@@ -428,7 +430,7 @@
   // A switch that the game takes only at its start: started again at once while nothing has
   // been played, else only when the player says so (the game in progress would be lost).
   function askBeforeRestart(what, restartWith, keepAsItWas) {
-    if (page.ended || page.keysToProgram === 0) {
+    if (page.ended || page.keysPressed === 0) {
       restartWith();
       return;
     }
@@ -451,7 +453,7 @@
     question.querySelector('#restart-no').onclick = () => answer(false);
     question.querySelector('#restart-no').focus();
   }
-  canvas.addEventListener('keydown', () => { page.keysToProgram++; });
+  canvas.addEventListener('keydown', () => { page.keysPressed++; });
 
   function restart() {
     page.storing.then(() => location.reload());

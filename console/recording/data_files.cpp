@@ -37,7 +37,8 @@ std::vector<DataFile> data_files(const std::filesystem::path& directory, const s
     return files;
 }
 
-std::vector<std::string> data_file_differences(const std::vector<DataFile>& recorded, const std::vector<DataFile>& now) {
+std::vector<std::string> data_file_differences(const std::vector<DataFile>& recorded, const std::vector<DataFile>& now,
+                                               bool recorded_only) {
     std::map<std::string, const DataFile*> present;
     for (const DataFile& file : now) present[file.name] = &file;
     std::vector<std::string> differences;
@@ -50,6 +51,7 @@ std::vector<std::string> data_file_differences(const std::vector<DataFile>& reco
             present.erase(found);
         }
     }
+    if (recorded_only) return differences;
     for (const auto& [name, file] : present) {
         differences.push_back(name + " was missing or empty when the recording was made");
     }

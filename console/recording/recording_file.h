@@ -123,8 +123,10 @@ private:
 std::vector<DataFile> data_files(const std::filesystem::path& directory, const std::vector<std::string>& extensions);
 
 // One line for each difference between the recorded data files and `now`: a file changed, gone or
+// (unless `recorded_only`, for a recording that lists only the files its part of a game reads)
 // new.
-std::vector<std::string> data_file_differences(const std::vector<DataFile>& recorded, const std::vector<DataFile>& now);
+std::vector<std::string> data_file_differences(const std::vector<DataFile>& recorded, const std::vector<DataFile>& now,
+                                               bool recorded_only = false);
 
 std::string_view recording_end_word(RecordingEnd how);
 

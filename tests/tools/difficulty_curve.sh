@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The bundled levels get harder one by one: `kvcheck --stats` must win every level (replayed through
 # the game), give figures that rise from each level to the next, show no tight tick on levels 1
-# to 3 and leave at least 30 energy on the best win of every later level. With a README, the table
+# to 3, no dead end on levels 1 to 3 (a place from which the level can no longer be won), and
+# leave at least 30 energy on the best win of every later level. With a README, the table
 # there must be the one kvcheck prints.
 # Usage: difficulty_curve.sh KVCHECK LEVEL_DIR [README]
 set -euo pipefail
@@ -18,13 +19,15 @@ if ! "$kvcheck" --stats "$levels"/*.txt >"$table"; then
 fi
 cat "$table"
 
-# Rows: | level | title | least energy | tight ticks | jumps | throws | ticks | careless lives | figure |
+# Rows: | level | title | least energy | tight ticks | jumps | throws | ticks | careless lives | dead ends | figure |
 awk -F'|' '
   $2 ~ /^ *[0-9]+ *$/ {
-    level = $2 + 0; energy = $4 + 0; tight = $5 + 0; figure = $10 + 0
+    level = $2 + 0; energy = $4 + 0; tight = $5 + 0; dead_ends = $10 + 0; figure = $11 + 0
+    if (NF != 12) { print "level " level ": the row has " NF - 2 " columns, not 10"; bad = 1 }
     rows++
     if (rows != level) { print "level " level " is row " rows " of the table"; bad = 1 }
     if (level <= 3 && tight != 0) { print "level " level " has " tight " tight ticks; levels 1 to 3 may have none"; bad = 1 }
+    if (level <= 3 && dead_ends != 0) { print "level " level " has dead ends in " dead_ends " cells; levels 1 to 3 may have none"; bad = 1 }
     if (level >= 4 && energy < 30) { print "level " level " leaves " energy " energy; levels from 4 on must leave 30"; bad = 1 }
     if (rows > 1 && figure <= previous) { print "level " level " (figure " figure ") is not harder than level " level - 1 " (figure " previous ")"; bad = 1 }
     previous = figure

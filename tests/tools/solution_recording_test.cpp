@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "console/recording/recording_file.h"
 #include "tests/support/program_run.h"
@@ -28,7 +29,9 @@ int bundled_levels() {
 tools::HeadlessReplay replay_in_copy(const console::Recording& recording) {
     const test_support::ScratchDirectory scratch;
     for (const auto& entry : fs::directory_iterator(content_dir)) fs::copy_file(entry.path(), entry.path().filename());
-    EXPECT_TRUE(console::data_file_differences(recording.header.files, console::data_files(".", {".ur", ".obr"})).empty());
+    // A solution lists only the files its play reads: the others are not compared.
+    EXPECT_TRUE(
+        console::data_file_differences(recording.header.files, console::data_files(".", {".ur", ".obr"}), true).empty());
     game::Settings settings;
     for (std::size_t i = 0; i + 1 < recording.header.options.size(); ++i) {
         if (recording.header.options[i] == "--level") settings.first_level = std::stoi(recording.header.options[i + 1]);
@@ -125,6 +128,58 @@ TEST(CheckToolRecordings, RefusesBrokenRecordingsAndNamesChangedFiles) {
         << changed.output;
     EXPECT_NE(changed.output.find("the replay parted from the recording"), std::string::npos) << changed.output;
 }
+
+TEST(CheckToolRecordings, ASolutionListsOnlyTheFilesItsPlayReadsAndItsReplayWarnsOfNoOther) {
+    const test_support::ScratchDirectory scratch;
+    fs::create_directory("mine");
+    for (const auto& entry : fs::directory_iterator(content_dir)) fs::copy_file(entry.path(), "mine" / entry.path().filename());
+    std::ofstream("mine/moje.obr") << "a picture of my own";
+    ASSERT_EQ(kvcheck("--solution 3 mine > level3.rec").status, 0);
+    std::vector<std::string> listed;
+    for (const console::DataFile& file : console::read_recording("level3.rec").header.files) listed.push_back(file.name);
+    // The pictures the game loads at its start, the level, and the next one, which the win starts.
+    EXPECT_EQ(listed, (std::vector<std::string>{"bod.obr", "cil.obr", "hop.obr", "hopz.obr", "lek.obr", "man.obr",
+                                                "man1.obr", "ohen.obr", "uroven3.ur", "uroven4.ur", "zed.obr", "ziv.obr"}));
+    const std::string content = "'" + content_dir.string() + "'";
+    const ProgramRun replay = kvcheck("--replay level3.rec " + content);
+    EXPECT_EQ(replay.status, 0) << replay.output;
+    EXPECT_EQ(replay.output.find("warning"), std::string::npos) << replay.output;
+}
+
+TEST(CheckToolRecordings, TheLivesOfAGameThatIsOverAreNone) {
+    tools::HeadlessReplay over;
+    over.level = 6;
+    over.points = 120;
+    over.lives = -1;
+    EXPECT_EQ(tools::game_state_text(over), "level 6, 120 points, 0 lives, game over");
+    over.lives = 0;
+    EXPECT_EQ(tools::game_state_text(over), "level 6, 120 points, 0 lives");
+}
+
+struct RefusedValue {
+    const char* arguments;
+    const char* line;  // the first line on standard error
+};
+
+class CheckToolRefusals : public ::testing::TestWithParam<RefusedValue> {};
+
+TEST_P(CheckToolRefusals, NameTheValueInOneLineBeforeTheUsage) {
+    const std::string content = "'" + content_dir.string() + "'";
+    std::string arguments = GetParam().arguments;
+    arguments.replace(arguments.find("DIR"), 3, content);
+    const ProgramRun run = kvcheck(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n')), GetParam().line) << run.output;
+    EXPECT_NE(run.output.find("\nUsage:\n"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, CheckToolRefusals,
+    ::testing::Values(RefusedValue{"--solution x DIR", "kvcheck: --solution: 'x' is not a level number from 1 to 99"},
+                      RefusedValue{"--solution 100 DIR", "kvcheck: --solution: '100' is not a level number from 1 to 99"},
+                      RefusedValue{"--show 3 DIR --speed fast", "kvcheck: --speed: 'fast' is not a number from 0 to 100"},
+                      RefusedValue{"--solution 3 DIR more", "kvcheck: --solution: 'more' is one argument too many"},
+                      RefusedValue{"--replay a.rec DIR more", "kvcheck: --replay: 'more' is one argument too many"}));
 
 TEST(CheckToolRecordings, SaysWhatItCannotDo) {
     const std::string content = "'" + content_dir.string() + "'";

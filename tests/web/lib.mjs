@@ -7,7 +7,6 @@ import {existsSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {execFileSync} from 'node:child_process';
-import {inflateSync} from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 export const siteDirectory = process.env.KVAPLIN_SITE_DIR ??
@@ -172,54 +171,6 @@ export async function type(page, text) {
 }
 
 export const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
-
-// Decodes an 8-bit RGB or RGBA PNG (as Chromium's screenshots are) into {width, height, data},
-// data holding red, green, blue and alpha bytes per pixel.
-export function decodePng(png) {
-  let at = 8;
-  let width = 0;
-  let height = 0;
-  let channels = 0;
-  const packed = [];
-  while (at < png.length) {
-    const length = png.readUInt32BE(at);
-    const type = png.toString('latin1', at + 4, at + 8);
-    const body = png.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) throw new Error('unsupported PNG');
-      channels = body[9] === 6 ? 4 : 3;
-    } else if (type === 'IDAT') {
-      packed.push(body);
-    }
-    at += 12 + length;
-  }
-  const raw = inflateSync(Buffer.concat(packed));
-  const stride = width * channels;
-  const rows = Buffer.alloc(stride * height);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    for (let x = 0; x < stride; x++) {
-      const value = raw[y * (stride + 1) + 1 + x];
-      const left = x >= channels ? rows[y * stride + x - channels] : 0;
-      const up = y > 0 ? rows[(y - 1) * stride + x] : 0;
-      const upLeft = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
-      const guess = left + up - upLeft;
-      const distances = [Math.abs(guess - left), Math.abs(guess - up), Math.abs(guess - upLeft)];
-      const paeth = distances[0] <= distances[1] && distances[0] <= distances[2] ? left
-        : distances[1] <= distances[2] ? up : upLeft;
-      const predicted = [0, left, up, (left + up) >> 1, paeth][filter];
-      rows[y * stride + x] = (value + predicted) & 0xff;
-    }
-  }
-  const data = Buffer.alloc(width * height * 4);
-  for (let i = 0; i < width * height; i++) {
-    for (let c = 0; c < 3; c++) data[i * 4 + c] = rows[i * channels + c];
-    data[i * 4 + 3] = channels === 4 ? rows[i * channels + 3] : 255;
-  }
-  return {width, height, data};
-}
 
 // The bytes of a file in the play directory kept in the browser (once every store the page began
 // has finished), or null when there is no such file.

@@ -3,7 +3,8 @@
 // the text.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {serveSiteInBrowser, openProgram, decodePng, sleep, patience} from './lib.mjs';
+import {serveSiteInBrowser, openProgram, sleep, patience} from './lib.mjs';
+import {readPng} from './png.mjs';
 
 const site = serveSiteInBrowser();
 
@@ -33,13 +34,19 @@ function shrinkByArea(source, width, height) {
   return out;
 }
 
-// What the screen shows: a screenshot of the canvas's box in device pixels.
+// What the screen shows: a screenshot of the canvas's box in device pixels, as {width, height,
+// data} with red, green, blue and alpha bytes per pixel.
 async function shownPixels(page) {
   const box = await page.evaluate(() => {
     const rect = document.getElementById('screen').getBoundingClientRect();
     return {x: rect.left, y: rect.top, width: rect.width, height: rect.height};
   });
-  return decodePng(Buffer.from(await page.screenshot({clip: box, type: 'png'})));
+  const picture = readPng(Buffer.from(await page.screenshot({clip: box, type: 'png'})));
+  const data = new Uint8Array(picture.width * picture.height * 4);
+  for (let y = 0; y < picture.height; y++) {
+    for (let x = 0; x < picture.width; x++) data.set([...picture.pixel(x, y), 255], (y * picture.width + x) * 4);
+  }
+  return {width: picture.width, height: picture.height, data};
 }
 
 const canvasPixels = (page) => page.evaluate(() =>

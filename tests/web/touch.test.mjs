@@ -1,0 +1,221 @@
+// The touch pad on a phone held upright and a tablet lying: shown at the first touch only, level 1
+// played to its door and a level saved in kvedit by taps alone, Right held while Up is tapped,
+// and no browser gesture (history swipe, scrolling) over the screen.
+import {test} from 'node:test';
+import assert from 'node:assert/strict';
+import {KnownDevices} from 'puppeteer-core';
+import {serveSiteInBrowser, storedFile, waitForPixels, patience, sleep} from './lib.mjs';
+
+const site = serveSiteInBrowser();
+const phone = KnownDevices['Pixel 5'];
+const tablet = KnownDevices['iPad Mini landscape'];
+
+async function openOn(device, name) {
+  const page = await site.browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.emulate(device);
+  await page.goto(site.url + name, {waitUntil: 'load'});
+  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.frameTimes.length > 0,
+                             {timeout: patience});
+  page.errors = errors;
+  return page;
+}
+
+async function buttonCentre(page, label) {
+  const box = await (await page.$(`#pad [aria-label="${label}"]`)).boundingBox();
+  assert.ok(box, `a button ${label}`);
+  return {x: box.x + box.width / 2, y: box.y + box.height / 2};
+}
+
+// Taps the buttons one after the other, `gap` milliseconds apart.
+async function tap(page, labels, gap = 150) {
+  for (const label of [].concat(labels)) {
+    const {x, y} = await buttonCentre(page, label);
+    await page.touchscreen.tap(x, y);
+    await sleep(gap);
+  }
+}
+
+// A first touch on the screen, which shows the pad.
+async function firstTouch(page) {
+  const box = await (await page.$('#screen')).boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  await page.waitForFunction(() => window.kvaplinPad.shown, {timeout: patience});
+}
+
+const canvasHash = (page) => page.evaluate(() => {
+  const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+  let hash = 0;
+  for (let i = 0; i < data.length; i += 3) hash = (hash * 31 + data[i]) | 0;
+  return hash;
+});
+
+// Waits until the screen has not changed for half a second.
+async function settled(page) {
+  let last = await canvasHash(page);
+  let still = 0;
+  for (let waited = 0; still < 500; waited += 100) {
+    assert.ok(waited < patience, 'the screen settles');
+    await sleep(100);
+    const now = await canvasHash(page);
+    still = now === last ? still + 100 : 0;
+    last = now;
+  }
+}
+
+const repeat = (label, count) => Array(count).fill(label);
+const playScreen = [[94, 64, 10], [546, 416, 10], [50, 50, 8], [220, 460, 12]];
+// The level intro's title row: white text on black at row 11 (y 160 to 175).
+const introTitle = (page) => page.evaluate(() =>
+  Array.from(document.getElementById('screen').getContext('2d').getImageData(272, 160, 160, 16).data).join());
+
+test('the pad is shown at the first touch with the game\'s keys, and hidden by a hardware key', async () => {
+  const page = await openOn(phone, 'kvaplin.html');
+  assert.equal(await page.evaluate(() => window.kvaplinPad.shown), false, 'no pad before a touch');
+  assert.equal(await page.$eval('#pad', (pad) => pad.hidden), true);
+  await firstTouch(page);
+  const labels = await page.$$eval('#pad button', (buttons) => buttons.map((button) => button.getAttribute('aria-label')));
+  assert.deepEqual(labels.sort(), ['Down', 'Enter', 'Esc', 'Left', 'Right', 'Tab', 'Up', 'r'].sort());
+  // Upright: the screen on top, the pad below it, both the page's width.
+  const screen = await (await page.$('#screen')).boundingBox();
+  const pad = await (await page.$('#pad')).boundingBox();
+  assert.ok(pad.y >= screen.y + screen.height - 1, `the pad (y ${pad.y}) below the screen (${JSON.stringify(screen)})`);
+  assert.ok(Math.abs(screen.width - phone.viewport.width) <= 1, `the screen is ${screen.width} wide`);
+  assert.ok(pad.y + pad.height <= phone.viewport.height, 'the pad is on the page');
+  // The game runs with responsive keys on a touch screen.
+  assert.equal(await page.evaluate(() => window.kvaplinPage.responsiveKeys), true);
+  await page.keyboard.press('Shift');
+  await page.waitForFunction(() => !window.kvaplinPad.shown, {timeout: patience});
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('level 1 played to its door by taps alone on a phone', async () => {
+  const page = await openOn(phone, 'kvaplin.html');
+  await firstTouch(page);
+  await tap(page, 'Enter');
+  await sleep(300);
+  const firstTitle = await introTitle(page);
+  await waitForPixels(page, playScreen);
+  await settled(page);
+  // From the start cell (2, 5) right along the coins of row 5 to column 41, where the figure falls
+  // through the coins below to row 12; right to the coin at column 45, left along row 12 to
+  // column 6, down the coins there to row 19; left to its first coin, then right along the coins
+  // to the door at column 40.
+  for (const [label, steps] of [['Right', 39], ['Right', 4], ['Left', 39], ['Left', 2], ['Right', 36]]) {
+    await tap(page, repeat(label, steps));
+    await settled(page);
+  }
+  // The door: the next level's intro, with another title.
+  await page.waitForFunction(() => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(50, 50, 1, 1).data;
+    return data[0] === 0 && data[1] === 0 && data[2] === 0;
+  }, {timeout: patience});
+  assert.notEqual(await introTitle(page), firstTitle, 'level 2\'s intro');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('Right held while Up is tapped: Up comes between the presses and repeats of Right', async () => {
+  const page = await openOn(tablet, 'kvaplin.html');
+  await page.evaluate(() => {
+    window.seenKeys = [];
+    const canvas = document.getElementById('screen');
+    for (const type of ['keydown', 'keyup']) {
+      canvas.addEventListener(type, (event) => window.seenKeys.push(`${type} ${event.key}${event.repeat ? ' repeat' : ''}`));
+    }
+  });
+  await firstTouch(page);
+  // Lying: the screen between the pad's two halves.
+  const screen = await (await page.$('#screen')).boundingBox();
+  const left = await (await page.$('#pad-arrows')).boundingBox();
+  const right = await (await page.$('#pad-keys')).boundingBox();
+  assert.ok(left.x + left.width <= screen.x + 1 && screen.x + screen.width <= right.x + 1,
+            `${JSON.stringify(left)} ${JSON.stringify(screen)} ${JSON.stringify(right)}`);
+
+  const rightKey = await buttonCentre(page, 'Right');
+  const upKey = await buttonCentre(page, 'Up');
+  const held = await page.touchscreen.touchStart(rightKey.x, rightKey.y);
+  await sleep(900);  // past the repeat delay
+  const up = await page.touchscreen.touchStart(upKey.x, upKey.y);
+  await sleep(100);
+  await up.end();
+  await sleep(300);
+  await held.end();
+  const keys = await page.evaluate(() => window.seenKeys);
+  const upAt = keys.indexOf('keydown ArrowUp');
+  assert.equal(keys[0], 'keydown ArrowRight');
+  assert.ok(keys.slice(1, upAt).includes('keydown ArrowRight repeat'), keys.join(', '));
+  assert.ok(upAt > 0 && keys.indexOf('keyup ArrowUp') > upAt, keys.join(', '));
+  assert.ok(!keys.slice(upAt).includes('keydown ArrowRight repeat'), 'a newer key ends the repeat, as on a keyboard');
+  assert.equal(keys.at(-1), 'keyup ArrowRight');
+  assert.equal(keys.filter((key) => key === 'keydown ArrowRight').length, 1);
+  await page.close();
+});
+
+test('a level saved in kvedit by taps alone on a tablet', async () => {
+  const page = await openOn(tablet, 'kvedit.html');
+  await firstTouch(page);
+  const labels = await page.$$eval('#pad button', (buttons) => buttons.map((button) => button.getAttribute('aria-label')));
+  for (const label of ['Left', 'Right', 'Up', 'Down', 'Enter', 'Delete', 'Backspace', 'Tab', 'End', 's', 'x',
+                       '0', '1', '2', '3', '4', '5', '6', '7', '8', '9']) {
+    assert.ok(labels.includes(label), `a button ${label}`);
+  }
+  await tap(page, ['1', '3', 'Enter']);
+  await settled(page);
+  // The start cell (code 2) at (5, 5), a wall (code 1) right of it.
+  await tap(page, [...repeat('Right', 5), ...repeat('Down', 5), 'Tab', 'Tab', 'Enter', 'Right', 'Backspace', 'Enter']);
+  await settled(page);
+  // Save: the title typed into the text field with the system keyboard, then the number.
+  await tap(page, 's');
+  await settled(page);
+  const field = await (await page.$('#pad-text')).boundingBox();
+  await page.touchscreen.tap(field.x + field.width / 2, field.y + field.height / 2);
+  await page.keyboard.sendCharacter('tap');
+  await sleep(200);
+  await tap(page, ['Enter', '1', '3', 'Enter']);
+  let level = null;
+  for (let waited = 0; !level && waited < patience; waited += 200) {
+    await sleep(200);
+    level = await storedFile(page, 'uroven13.ur');
+  }
+  assert.ok(level, 'uroven13.ur is saved');
+  assert.equal(level.length, 4826);
+  assert.equal(level.readInt16LE(8 + 2 * (49 * 5 + 5)), 2);
+  assert.equal(level.readInt16LE(8 + 2 * (49 * 6 + 5)), 1);
+  assert.equal(level.subarray(4810).toString('latin1'), 'tap             ');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a swipe over the screen goes back nowhere and scrolls nothing', async () => {
+  const page = await openOn(phone, 'index.html');
+  await page.goto(site.url + 'kvaplin.html', {waitUntil: 'load'});
+  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.frameTimes.length > 0,
+                             {timeout: patience});
+  await page.evaluate(() => {
+    window.gestures = {moves: 0, prevented: 0};
+    document.addEventListener('touchmove', (event) => {
+      window.gestures.moves++;
+      if (event.defaultPrevented) window.gestures.prevented++;
+    });
+  });
+  const box = await (await page.$('#screen')).boundingBox();
+  const y = box.y + box.height / 2;
+  for (const [from, to] of [[box.x + 5, box.x + box.width - 5], [box.x + box.width - 5, box.x + 5]]) {
+    const finger = await page.touchscreen.touchStart(from, y);
+    for (let step = 1; step <= 10; step++) await finger.move(from + (to - from) * step / 10, y + step * 8);
+    await finger.end();
+    await sleep(300);
+  }
+  assert.equal(new URL(page.url()).pathname, '/kvaplin.html');
+  const gestures = await page.evaluate(() => window.gestures);
+  assert.ok(gestures.moves > 0 && gestures.prevented === gestures.moves, JSON.stringify(gestures));
+  assert.equal(await page.evaluate(() => window.scrollY), 0);
+  const actions = await page.evaluate(() => [getComputedStyle(document.getElementById('stage')).touchAction,
+                                             getComputedStyle(document.getElementById('pad')).touchAction]);
+  assert.deepEqual(actions, ['none', 'none']);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
