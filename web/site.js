@@ -528,9 +528,9 @@
   }
   document.getElementById('restart').addEventListener('click', restart);
   // The key that ended the program reaches the page after the program has ended: only a later
-  // Enter starts it again.
+  // Enter starts it again (but not the Enter that answers a question).
   document.addEventListener('keydown', (event) => {
-    if (page.ended && event.key === 'Enter' && event.timeStamp > page.endedAt) {
+    if (page.ended && event.key === 'Enter' && event.timeStamp > page.endedAt && !replaceQuestion.open) {
       event.preventDefault();
       restart();
     }
