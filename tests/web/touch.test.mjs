@@ -87,6 +87,11 @@ test('the pad is shown at the first touch with the game\'s keys, and hidden by a
   assert.equal(await page.evaluate(() => window.kvaplinPage.responsiveKeys), true);
   await page.keyboard.press('Shift');
   await page.waitForFunction(() => !window.kvaplinPad.shown, {timeout: patience});
+  // A touch shows it again, a mouse in use hides it.
+  await firstTouch(page);
+  await page.mouse.move(50, 50);
+  await page.mouse.move(80, 90);
+  await page.waitForFunction(() => !window.kvaplinPad.shown, {timeout: patience});
   assert.deepEqual(page.errors, []);
   await page.close();
 });
