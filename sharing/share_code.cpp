@@ -128,9 +128,12 @@ std::size_t text_limit(CodeKind kind) { return decoded_limit(kind) / 3 * 4 * 2; 
 
 std::string encode_code(const ShareCode& code) {
     const Bytes packed = pack(code);
-    Bytes binary;
-    put_u32(binary, packed.size());
     const Bytes compressed = deflate_raw(packed);
+    // Room for all of it first: GCC 12 at -O3 takes the growth of a vector that holds a few pushed
+    // bytes for an overflow of the new storage (a false warning).
+    Bytes binary;
+    binary.reserve(size_bytes + compressed.size() + checksum_bytes);
+    put_u32(binary, packed.size());
     binary.insert(binary.end(), compressed.begin(), compressed.end());
     put_u32(binary, crc_of(binary));
     std::string text(tag_start);

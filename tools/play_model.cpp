@@ -59,7 +59,7 @@ std::int16_t PlayModel::tile(int x, int y, const PickupSet& taken) const {
     return taken[static_cast<std::size_t>(pickup_index_[x][y])] ? tile::empty : code;
 }
 
-bool PlayModel::redraw(PlayState& state) const {
+inline bool PlayModel::redraw(PlayState& state) const {
     // On a bonus level the door opens only while no coin has been eaten.
     switch (movement::find_in_cell(state, tile(state.x, state.y, state.taken), state.coins_eaten == coin_count_)) {
         case movement::Find::door: return true;

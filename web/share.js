@@ -95,15 +95,23 @@
     return made;
   }
 
-  // The first free level number (no file or an empty one, and no bundled level, which the pages
-  // put there when it is missing) that is a bonus level exactly when `number` is: a bonus level's
-  // win depends on its clock.
-  async function freeNumber(store, number, bundled) {
+  // Whether level `candidate` may take a kept level of the kind of `number`: a bonus level exactly
+  // when `number` is one (a bonus level's win depends on its clock), and no bundled level (the pages
+  // put it there when it is missing).
+  function fitsAs(candidate, number, bundled) {
+    return (candidate % 10 === 0) === (number % 10 === 0) && !bundled.includes('uroven' + candidate + '.ur');
+  }
+
+  // Stores `level` as the first free level number of its kind (no file or an empty one) and
+  // answers that number, or 0 when none is left. The list only suggests a number: whether it is
+  // still free is asked inside the write itself, so a level another page stored meanwhile is never
+  // overwritten (the next number is tried instead).
+  async function keepAsFreeNumber(store, number, bundled, level) {
     const sizes = new Map((await store.list()).map((file) => [file.name, file.size]));
-    const bonus = number % 10 === 0;
     for (let candidate = 1; candidate <= highestLevel; candidate++) {
       const name = 'uroven' + candidate + '.ur';
-      if ((candidate % 10 === 0) === bonus && !(sizes.get(name) > 0) && !bundled.includes(name)) return candidate;
+      if (!fitsAs(candidate, number, bundled) || sizes.get(name) > 0) continue;
+      if (await store.writeIf(name, level, (stored) => !stored || stored.size === 0)) return candidate;
     }
     return 0;
   }
@@ -139,12 +147,11 @@
     const keepButton = document.getElementById('share-keep');
     keepButton.disabled = true;
     try {
-      const number = await freeNumber(store, state.number, bundled);
+      const number = await keepAsFreeNumber(store, state.number, bundled, level);
       if (number === 0) {
         say('There is no free level number left to keep it as.');
         return;
       }
-      await store.write('uroven' + number + '.ur', level);
       state.kept = number;
       const link = element('a', 'play it', {href: 'kvaplin.html?level=' + number});
       say('Kept as level ' + number + ' (uroven' + number + '.ur): ', link,

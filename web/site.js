@@ -233,11 +233,65 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
+  // The question before a stored file is replaced, in the page's own dialog: answers true only
+  // for "Replace"; Esc, or the dialog closed any other way, keeps the stored file. Questions come
+  // one at a time, and afterwards the keys go back to the program.
+  const replaceQuestion = document.getElementById('replace-question');
+  page.questions = [];  // the text of every question asked
+  let questions = Promise.resolve();
+  function askToReplace(text) {
+    const asked = questions.then(() => new Promise((resolve) => {
+      page.questions.push(text);
+      replaceQuestion.querySelector('p').textContent = text;
+      replaceQuestion.returnValue = '';
+      replaceQuestion.addEventListener('close', () => {
+        resolve(replaceQuestion.returnValue === 'replace');
+        setTimeout(keysToProgram, 0);
+      }, {once: true});
+      replaceQuestion.showModal();
+      document.getElementById('replace-keep').focus();
+    }));
+    questions = asked;
+    return asked;
+  }
+
+  const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+  const sameEntry = (a, b) => (a === null || b === null ? a === b
+    : a.modified === b.modified && sameBytes(a.bytes, b.bytes));
+
+  // "4826 bytes, changed 2026-12-25 17:40", in the browser's time zone.
+  function described(stored) {
+    const at = new Date(stored.modified);
+    const two = (n) => String(n).padStart(2, '0');
+    return `${stored.size} bytes, changed ${at.getFullYear()}-${two(at.getMonth() + 1)}-${two(at.getDate())} ` +
+      `${two(at.getHours())}:${two(at.getMinutes())}`;
+  }
+
+  // Stores `bytes` as `name`, but replaces a stored file for which `mustAsk(stored)` holds only when
+  // the player says so to question(stored). The write takes place only while the stored file is
+  // still the one the player was asked about; when another page has stored the name meanwhile,
+  // it starts again from that file. Answers 'stored', 'same' (the stored file has these bytes)
+  // or 'kept'.
+  async function storeAsking(name, bytes, mustAsk, question) {
+    for (;;) {
+      const stored = await store.entry(name);
+      if (stored && sameBytes(stored.bytes, bytes)) return 'same';
+      if (await mustAsk(stored) && !(await askToReplace(question(stored)))) return 'kept';
+      if (await storing(() => store.writeIf(name, bytes, (now) => sameEntry(now, stored)))) return 'stored';
+    }
+  }
+
+  // Restore asks first when the stored file is not damaged: it may be the player's own work.
   async function restoreBundled(name) {
     try {
       const bytes = await fetchBundled(name);
-      await storing(() => store.write(name, bytes));
-      setStatus(name + ': the bundled file is back.');
+      const undamaged = async (stored) => stored !== null && stored.size > 0 && !(await fileFault(name, stored.bytes));
+      const outcome = await storeAsking(name, bytes, undamaged, (stored) =>
+        `${name} is stored (${described(stored)}) and is not damaged. Replace it with the bundled file? ` +
+        'The stored one is then lost.');
+      setStatus({stored: name + ': the bundled file is back.',
+                 same: name + ': the stored file is the bundled one.',
+                 kept: name + ': the stored file is kept.'}[outcome]);
     } catch (error) {
       setStatus(name + ': the bundled file could not be put back.');
     }
@@ -314,27 +368,41 @@
     }
   }
 
+  // Uploads each file in turn; one that would replace a stored file with other bytes is stored
+  // only when the player says so (an empty stored file is replaced without a question).
   async function upload(files) {
+    const lines = [];
     const taken = [];
+    const say = (line) => {
+      lines.push(line);
+      setStatus(lines.join(' '));
+    };
     for (const file of files) {
       if (!plainName.test(file.name)) {
-        setStatus(file.name + ': not taken, a file name is letters, digits, ".", "_" and "-".');
+        say(file.name + ': not taken, a file name is letters, digits, ".", "_" and "-".');
         continue;
       }
       const bytes = new Uint8Array(await file.arrayBuffer());
       const fault = await fileFault(file.name, bytes);
       if (fault) {
-        setStatus(file.name + ' is not taken: ' + fault + '.');
+        say(file.name + ' is not taken: ' + fault + '.');
         continue;
       }
       try {
-        await storing(() => store.write(file.name, bytes));
-        taken.push(file.name);
+        const nonEmpty = async (stored) => stored !== null && stored.size > 0;
+        const outcome = await storeAsking(file.name, bytes, nonEmpty, (stored) =>
+          `${file.name} is already stored (${described(stored)}). Replace it with the uploaded file ` +
+          `(${bytes.length} bytes)? The stored one is then lost.`);
+        if (outcome === 'kept') {
+          say(file.name + ': the stored file is kept.');
+        } else {
+          taken.push(file.name + (outcome === 'same' ? ' (the same as the stored file)' : ''));
+        }
       } catch (error) {
-        setStatus(file.name + ' could not be stored in this browser.');
+        say(file.name + ' could not be stored in this browser.');
       }
     }
-    if (taken.length > 0) setStatus('Uploaded: ' + taken.join(', '));
+    if (taken.length > 0) say('Uploaded: ' + taken.join(', ') + '.');
   }
 
   document.getElementById('files-button').addEventListener('click', (event) => {
@@ -367,7 +435,7 @@
   // The keys belong to the program: after a page control has done its work they go back to the
   // canvas, a click on the stage gives it the keys, and while it has lost them the page says so.
   function keysToProgram() {
-    const asking = !document.getElementById('restart-question').hidden;
+    const asking = !document.getElementById('restart-question').hidden || replaceQuestion.open;
     if (!page.ended && page.refused === '' && !asking) canvas.focus({preventScroll: true});
   }
   stage.addEventListener('click', keysToProgram);
@@ -460,9 +528,9 @@
   }
   document.getElementById('restart').addEventListener('click', restart);
   // The key that ended the program reaches the page after the program has ended: only a later
-  // Enter starts it again.
+  // Enter starts it again (but not the Enter that answers a question).
   document.addEventListener('keydown', (event) => {
-    if (page.ended && event.key === 'Enter' && event.timeStamp > page.endedAt) {
+    if (page.ended && event.key === 'Enter' && event.timeStamp > page.endedAt && !replaceQuestion.open) {
       event.preventDefault();
       restart();
     }

@@ -6,7 +6,11 @@
 //   const store = await KvaplinStore.open();
 //   await store.list()                  -> [{name, size, modified}], sorted by name
 //   await store.read(name)              -> Uint8Array, or null when there is no such file
+//   await store.entry(name)             -> {name, bytes, size, modified}, or null
 //   await store.write(name, bytes)      stores one file (the later write of a name wins)
+//   await store.writeIf(name, bytes, accept)
+//                                       stores one file only when accept(entry or null) says so,
+//                                       asked inside the write itself: -> whether it was stored
 //   await store.remove(name)            deletes one file (only the Files panel does)
 //   await store.seed(names, fetchBytes) stores the bundled files that are missing or empty
 //   store.onChange((change) => ...)     change = {name, removed, fromThisPage}, for every change
@@ -105,6 +109,12 @@
     return {name, bytes: copy, size: copy.length, modified};
   }
 
+  // A stored record as the callers see it (their own copy of the bytes), or null.
+  function entryOf(found) {
+    if (!found) return null;
+    return {name: found.name, bytes: new Uint8Array(found.bytes), size: found.size, modified: found.modified};
+  }
+
   // Copies the older layout's files into the store once, into names the store does not hold yet.
   // The older database itself is left as it was.
   async function takeOverOlderFiles(database) {
@@ -170,6 +180,29 @@
       const transaction = this.database.transaction(filesStore, 'readonly');
       const found = await request(transaction.objectStore(filesStore).get(name));
       return found ? new Uint8Array(found.bytes) : null;
+    }
+
+    async entry(name) {
+      const transaction = this.database.transaction(filesStore, 'readonly');
+      const found = await request(transaction.objectStore(filesStore).get(name));
+      return entryOf(found);
+    }
+
+    // The check and the write are one transaction, so no other page can store the name between
+    // them: what `accept` is shown is what the write replaces.
+    async writeIf(name, bytes, accept) {
+      const transaction = this.database.transaction(filesStore, 'readwrite');
+      const done = transactionDone(transaction);
+      const files = transaction.objectStore(filesStore);
+      let written = false;
+      files.get(name).onsuccess = (event) => {
+        if (!accept(entryOf(event.target.result))) return;
+        files.put(record(name, bytes));
+        written = true;
+      };
+      await done;
+      if (written) this.announce({name});
+      return written;
     }
 
     async write(name, bytes) {

@@ -122,7 +122,7 @@ TEST(Font, CodePageTableGivesEachByteItsCharacter) {
     for (const auto& pinned : test_support::pinned_glyphs) {
         EXPECT_EQ(cp437_unicode[pinned.byte], pinned.code_point) << "byte " << int{pinned.byte};
     }
-    // A few by name: e acute, light shade, full block, sharp s, and two of the PC's graphic symbols.
+    // A few by name: e acute, light shade, full block, sharp s, and two graphic symbols of code page 437.
     const std::pair<std::size_t, char32_t> named[] = {
         {0x82, U'\u00E9'}, {0xB0, U'\u2591'}, {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0x01, U'\u263A'}, {0x7F, U'\u2302'}};
     for (const auto& [byte, character] : named) EXPECT_EQ(cp437_unicode[byte], character) << "byte " << byte;

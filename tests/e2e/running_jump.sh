@@ -8,10 +8,12 @@
 #     Up for the next tick (at least 9 of 10 are asked for, to allow one tap that a slow machine
 #     lands in the air of the jump before). And Right, still held after the tap, repeats again
 #     after the repeat delay, so the figure runs on to the wall at the end of its floor (column 46).
-#   - Without it the tick rules give no jump at all: the Up comes right behind a fresh Right, in
-#     the same batch of events; the tick that reads the Right drops the Up with its key flush, and
-#     a tick that read a key before drops both. Nor does Right repeat after the first tap, so the
-#     figure stops short of the wall.
+#   - Without it the tick rules drop the tap: the Up comes right behind a fresh Right, within a
+#     millisecond; the tick that reads the Right drops the Up with its key flush, and a tick that
+#     read a key before drops both. An Up is read only when that tick's flush falls into the
+#     millisecond between the two presses, about one tap in a hundred (of ticks of at least 60
+#     ms): the test allows 2 of 10, against the 9 asked for with the option. Nor does Right repeat
+#     after the first tap, so the figure stops short of the wall.
 # Usage: running_jump.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
@@ -81,6 +83,6 @@ echo "running_jump: with --responsive-keys $responsive of $taps taps jumped; the
 
 [ "$responsive" -ge 9 ] || fail "with --responsive-keys only $responsive of $taps taps jumped"
 [ "$column" = 46 ] || fail "with --responsive-keys the figure stopped at column $column, not at the wall (46)"
-[ "$classic" -eq 0 ] || fail "without the option $classic of $taps taps jumped: the key flush drops every one"
+[ "$classic" -le 2 ] || fail "without the option $classic of $taps taps jumped: the key flush drops nearly every one"
 [ "$classic_column" != 46 ] || fail "without the option the figure ran to the wall: Right repeated after a tap"
 echo "running_jump: ok"

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# The Debian package as `cpack -G DEB` makes it from a build: its name and control fields, the
-# shared libraries it depends on, the same tree as `cmake --install` (programs stripped), the
-# copyright file, programs and launchers that run from the unpacked tree (--version, and the
-# launcher's seeding), and no lintian errors.
+# The Debian package as `cpack -G DEB` makes it from a build with Debian's flags (scripts/package):
+# its name and control fields, the shared libraries it depends on, the same tree as
+# `cmake --install` (programs stripped), the copyright file (MIT for the project's files),
+# programs and launchers that run from the unpacked tree (--version, and the launcher's seeding),
+# no lintian errors and none of lintian's hardening tags, and the same bytes from a second build
+# of the same sources in another folder.
 # Usage: debian_package.sh BUILD_DIR
+# A BUILD_DIR configured otherwise than with Debian's flags (a developer's build) stands in only
+# for its options: the package is then built with Debian's flags in a scratch folder first.
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=../e2e/lib.sh
 source "$here/../e2e/lib.sh"
-require_tools cpack dpkg-deb dpkg-shlibdeps lintian readelf
+require_tools cpack dpkg-deb dpkg-shlibdeps dpkg-buildflags lintian readelf
 
 make_scratch
 failures=0
@@ -17,6 +22,18 @@ fail() {
   echo "FAIL: debian package: $*"
   failures=$((failures + 1))
 }
+
+# Both builds and both packages take their time stamps from the same moment.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$top" log -1 --format=%ct 2>/dev/null || echo 1798070400)}
+export SOURCE_DATE_EPOCH
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+same_options=(-DKVAPLIN_SOUND="$(cached KVAPLIN_SOUND)" -DKVAPLIN_WERROR="$(cached KVAPLIN_WERROR)")
+if [ "$(cached CMAKE_BUILD_TYPE)" != None ] || [[ "$(cached CMAKE_CXX_FLAGS)" != *-D_FORTIFY_SOURCE=* ]]; then
+  echo "debian package: $build is not built with Debian's flags; building the package in a scratch folder"
+  bash "$top/scripts/package" "$scratch/first" "${same_options[@]}" >"$scratch/first.log" 2>&1 ||
+    { cat "$scratch/first.log"; exit 1; }
+  build=$scratch/first
+fi
 
 # The version is the CMake project's, the architecture the one dpkg builds for.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -59,9 +76,15 @@ for file in $(cd "$root" && find . -type f); do
   case ${file#./usr/bin/} in kvaplin | kvedit | obredit) continue ;; esac
   cmp -s "$root/$file" "$scratch/installed/$file" || fail "$file differs from the installed one"
 done
-[ -s "$root/usr/share/doc/kvaplin/copyright" ] || fail "no usr/share/doc/kvaplin/copyright"
-grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
-  "$root/usr/share/doc/kvaplin/copyright" || fail "the copyright file is not in Debian's format"
+copyright=$root/usr/share/doc/kvaplin/copyright
+[ -s "$copyright" ] || fail "no usr/share/doc/kvaplin/copyright"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+  fail "the copyright file is not in Debian's format"
+# The paragraph of "Files: *" names the MIT licence, whose text is in the file.
+licence=$(awk '/^Files: \*$/ { inside = 1 } inside && /^License: / { print $2; exit }' "$copyright")
+[ "$licence" = MIT ] || fail "the copyright file gives '$licence' as the licence of Files: *, not MIT"
+grep -qx ' Permission is hereby granted, free of charge, to any person obtaining a copy' "$copyright" ||
+  fail "the copyright file holds no MIT licence text"
 for program in "${programs[@]}"; do
   binary=$root/usr/bin/$program
   [ -x "$binary" ] || { fail "usr/bin/$program is missing"; continue; }
@@ -93,11 +116,23 @@ env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 XDG_DATA_HOME="$data" "$ro
 cmp -s "$root/usr/share/kvaplin/content/uroven1.ur" "$data/kvaplin/uroven1.ur" ||
   fail "kvaplin-play of the unpacked tree did not seed its data directory"
 
-# ---- Lintian: errors fail the test; warnings are shown.
-if ! lintian --fail-on error "$deb" >"$scratch/lintian.log" 2>&1; then
+# ---- Lintian: errors and hardening tags (of any level) fail the test; the rest is shown.
+if ! lintian --display-info --fail-on error "$deb" >"$scratch/lintian.log" 2>&1; then
   fail "lintian reports errors:"
 fi
 grep -v 'running with root privileges' "$scratch/lintian.log" || true
+if grep -q ' hardening-' "$scratch/lintian.log"; then
+  fail "lintian finds programs built without Debian's hardening: $(grep ' hardening-' "$scratch/lintian.log" | head -n 3)"
+fi
+
+# ---- A second build of the same sources, in another folder, gives the same bytes.
+bash "$top/scripts/package" "$scratch/second" "${same_options[@]}" >"$scratch/second.log" 2>&1 ||
+  { cat "$scratch/second.log"; exit 1; }
+if ! cmp -s "$deb" "$scratch/second/package/$(basename "$deb")"; then
+  fail "a second build in another folder gave a package with other bytes"
+  (cd "$scratch" && mkdir -p a b && dpkg-deb -R "$deb" a && dpkg-deb -R "second/package/$(basename "$deb")" b &&
+    diff -rq a b) || true
+fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "debian package: ok"

@@ -25,7 +25,7 @@ DRAWN = {
     0x00F2: [0x00, 0x00, 0x60, 0x30, 0x00, 0x7C, 0xC6, 0xC6, 0xC6, 0xC6, 0xC6, 0x7C, 0x00, 0x00, 0x00, 0x00],
 }
 
-# The characters that Python's cp437 codec leaves as control codes: the PC's graphic symbols.
+# The characters that Python's cp437 codec leaves as control codes: code page 437's graphic symbols.
 GRAPHIC_SYMBOLS = {0x01: 0x263A, 0x7F: 0x2302}
 
 # Every printable ASCII byte (all the programs' texts), and a few of the others: accented letters,

@@ -123,7 +123,7 @@ TEST_P(ReplayFailureTest, IsNotAWinAndSaysWhatHappened) {
     EXPECT_EQ(result.report, c.report);
 }
 
-using enum tools::Key;
+using enum game::movement::Key;  // tools::Key names this enum; clang 14 takes no alias here
 INSTANTIATE_TEST_SUITE_P(
     Replay, ReplayFailureTest,
     ::testing::Values(

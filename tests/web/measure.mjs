@@ -60,14 +60,17 @@ async function cpuSeconds(pid) {
   return (Number(fields[11]) + Number(fields[12])) / 100;
 }
 
+// The processes of `type` of the browser started here (its profile is on their command line), not
+// those of other browsers on the machine.
 async function processesOfType(type) {
+  const profile = chromium.browser.process().spawnargs.find((arg) => arg.startsWith('--user-data-dir='));
   const pids = [];
   for (const entry of await readdir('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       // Chromium rewrites its children's command lines into one string with blanks.
       const command = (await readFile(`/proc/${entry}/cmdline`, 'utf8')).replaceAll('\0', ' ');
-      if (command.includes('chrom') && command.includes(` --type=${type} `)) pids.push(entry);
+      if (command.includes(profile) && command.includes(` --type=${type} `)) pids.push(entry);
     } catch {
       // The process has gone.
     }

@@ -98,6 +98,32 @@ test('after one visit all four pages load and play with the server stopped', asy
   await context.close();
 });
 
+test('the site can be installed: a manifest with the game\'s name and icons, full screen, lying', async () => {
+  const server = await startServer();
+  const context = await chromium.browser.createBrowserContext();
+  const page = await open(context, server.url + 'kvaplin.html');
+  assert.equal(await kept(page), true);
+  const session = await page.createCDPSession();
+  const manifest = await session.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, []);
+  const fields = JSON.parse(manifest.data);
+  assert.equal(fields.name, 'KVAPLIN');
+  assert.equal(fields.display, 'fullscreen');
+  assert.equal(fields.orientation, 'landscape');
+  for (const icon of fields.icons) {
+    const response = await fetch(new URL(icon.src, server.url));
+    const bytes = Buffer.from(await response.arrayBuffer());
+    assert.equal(bytes.readUInt32BE(16), Number(icon.sizes.split('x')[0]), icon.src);
+  }
+  assert.ok(fields.icons.some((icon) => icon.sizes === '512x512'));
+  // A context of its own is a private window, where nothing can be installed; nothing else is missing.
+  const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors.filter((error) => error.errorId !== 'in-incognito'), []);
+  await page.close();
+  await context.close();
+  await server.close();
+});
+
 test('a new build replaces the kept one whole at the next visit and keeps the player\'s files', async () => {
   const site = await copySite('update');
   const server = await startServer(site);

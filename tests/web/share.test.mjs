@@ -5,7 +5,7 @@
 // that zbarimg reads back as the link, on a desktop and on a phone's screen.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {serveSiteInBrowser, startBrowser, openProgram, type, patience, sleep, storedFile,
+import {serveSiteInBrowser, startBrowser, openProgram, type, patience, sleep, storedFile, storeFile,
         waitForPixels} from './lib.mjs';
 import {decodeQrCode} from './qr_decode.mjs';
 
@@ -126,6 +126,59 @@ test('a level saved in kvedit is shared, played from its link, kept, and its win
     assert.deepEqual(Object.keys(await storeContents(page)), ['uroven13.ur'], 'watching stores nothing');
     assert.deepEqual(errors, []);
     await page.close();
+  } finally {
+    await fresh.close();
+  }
+});
+
+test('"Keep this level" never overwrites a level another page stored while it chose the number', async () => {
+  const {link, level} = await sharedLink();
+  const fresh = await startBrowser();
+  try {
+    // The other tab: the game's page on the player's files.
+    const other = await openProgram(fresh.browser, site.url + 'kvaplin.html');
+    const othersLevel = Buffer.from(level);
+    othersLevel.writeInt16LE(othersLevel.readInt16LE(8) === 3 ? 5 : 3, 8);
+
+    // The shared level's page, whose store lets the other tab store level 13 (the first free
+    // number) the moment after the page has listed the files.
+    const page = await fresh.browser.newPage();
+    await page.exposeFunction('kvaplinBetween', () => storeFile(other, 'uroven13.ur', othersLevel));
+    await page.evaluateOnNewDocument(() => {
+      let wrapped;
+      Object.defineProperty(window, 'KvaplinStore', {
+        configurable: true,
+        get: () => wrapped,
+        set: (real) => {
+          wrapped = Object.assign({}, real, {open: async () => {
+            const store = await real.open();
+            const list = store.list.bind(store);
+            store.list = async () => {
+              const files = await list();
+              if (window.kvaplinArmed) {
+                window.kvaplinArmed = false;
+                await window.kvaplinBetween();
+              }
+              return files;
+            };
+            return store;
+          }});
+        },
+      });
+    });
+    await page.goto(link, {waitUntil: 'load'});
+    await page.waitForFunction(() => window.kvaplinShare.checked !== null &&
+                               !document.getElementById('share-keep').disabled, {timeout: patience});
+    await page.evaluate(() => { window.kvaplinArmed = true; });
+    await page.click('#share-keep');
+    await page.waitForFunction(() => window.kvaplinShare.kept !== 0, {timeout: patience});
+    assert.equal(await page.evaluate(() => window.kvaplinArmed), false, 'the other tab stored level 13 in between');
+    assert.equal((await shareState(page)).kept, 14);
+    const stored = await storeContents(page);
+    assert.deepEqual(Buffer.from(stored['uroven13.ur']), othersLevel, 'the other tab\'s level 13 as it stored it');
+    assert.deepEqual(Buffer.from(stored['uroven14.ur']), level, 'the shared level kept as 14');
+    await page.close();
+    await other.close();
   } finally {
     await fresh.close();
   }
