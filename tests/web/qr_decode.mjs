@@ -14,8 +14,14 @@ export function decodeQrCode(image, extension = 'png') {
   const file = path.join(directory, 'code.' + extension);
   try {
     writeFileSync(file, image);
-    const output = execFileSync('zbarimg', ['--raw', '--quiet', '-Sdisable', '-Sqrcode.enable', file],
-                                {stdio: ['ignore', 'pipe', 'ignore']}).toString();
+    let output;
+    try {
+      output = execFileSync('zbarimg', ['--raw', '--quiet', '-Sdisable', '-Sqrcode.enable', file],
+                            {stdio: ['ignore', 'pipe', 'ignore']}).toString();
+    } catch (error) {
+      if (error.code === 'ENOENT') throw new Error('zbarimg is missing: bash scripts/install-deps test installs zbar-tools');
+      throw new Error(`zbarimg reads no QR code in the image (exit status ${error.status})`);
+    }
     const lines = output.replace(/\n$/, '').split('\n');
     if (lines.length !== 1) throw new Error(`zbarimg read ${lines.length} codes`);
     return lines[0];
