@@ -96,6 +96,34 @@ test('the pad is shown at the first touch with the game\'s keys, and hidden by a
   await page.close();
 });
 
+test('every button of the pad is on the page, phones and tablets, upright and lying', async () => {
+  for (const device of [phone, KnownDevices['Pixel 5 landscape'], KnownDevices['iPhone SE'],
+                        KnownDevices['iPhone SE landscape'], tablet, KnownDevices['iPad Mini']]) {
+    for (const name of ['kvaplin.html', 'kvedit.html', 'obredit.html']) {
+      const page = await openOn(device, name);
+      await firstTouch(page);
+      const outside = await page.$$eval('#pad button, #pad input', (elements) => elements.filter((element) => {
+        const box = element.getBoundingClientRect();
+        return box.left < 0 || box.top < 0 || box.right > window.innerWidth + 0.5 || box.bottom > window.innerHeight + 0.5 ||
+          box.width < 30 || box.height < 30;
+      }).map((element) => element.getAttribute('aria-label')));
+      assert.deepEqual(outside, [], `${device.name} ${name}`);
+      // The screen and the pad do not overlap.
+      const screen = await (await page.$('#screen')).boundingBox();
+      const clusters = await page.$$eval('#pad .pad-cluster', (elements) => elements.map((element) => {
+        const box = element.getBoundingClientRect();
+        return {left: box.left, top: box.top, right: box.right, bottom: box.bottom};
+      }));
+      for (const box of clusters) {
+        const apart = box.right <= screen.x + 1 || box.left >= screen.x + screen.width - 1 ||
+          box.bottom <= screen.y + 1 || box.top >= screen.y + screen.height - 1;
+        assert.ok(apart, `${device.name} ${name}: ${JSON.stringify(box)} over ${JSON.stringify(screen)}`);
+      }
+      await page.close();
+    }
+  }
+});
+
 test('level 1 played to its door by taps alone on a phone', async () => {
   const page = await openOn(phone, 'kvaplin.html');
   await firstTouch(page);
@@ -179,6 +207,8 @@ test('a level saved in kvedit by taps alone on a tablet', async () => {
   await page.touchscreen.tap(field.x + field.width / 2, field.y + field.height / 2);
   await page.keyboard.sendCharacter('tap');
   await sleep(200);
+  // The pad's keys reach the program with the focus in the field: no hint says otherwise.
+  assert.equal(await page.$eval('#focus-hint', (hint) => getComputedStyle(hint).display), 'none');
   await tap(page, ['Enter', '1', '3', 'Enter']);
   let level = null;
   for (let waited = 0; !level && waited < patience; waited += 200) {
