@@ -37,7 +37,7 @@ int start(const Program& program, int argc, const char* const* argv, const Progr
     }
     if (check) {
         if (const std::string refused = check(parsed.options); !refused.empty()) {
-            console::write_text(stderr, std::string(program.name) + ": " + refused + "\n");
+            console::write_text(stderr, {program.name, ": ", refused, "\n"});
             return console::end_without_window(2);
         }
     }

@@ -19,8 +19,13 @@ bool read_in_pieces(std::FILE* file, const std::function<void(std::string_view)>
     }
 }
 
-bool write_text(std::FILE* file, std::string_view text) {
-    const bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size();
+bool write_text(std::FILE* file, std::string_view text) { return write_text(file, {text}); }
+
+bool write_text(std::FILE* file, std::initializer_list<std::string_view> parts) {
+    bool written = true;
+    for (const std::string_view part : parts) {
+        if (!part.empty() && std::fwrite(part.data(), 1, part.size(), file) != part.size()) written = false;
+    }
     return std::fflush(file) == 0 && written;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
@@ -31,5 +32,7 @@ bool read_in_pieces(std::FILE* file, const std::function<void(std::string_view)>
 // Writes the whole text and flushes it at once (on standard error and standard output each
 // message reaches the user whole and in order); false when not all of it was written.
 bool write_text(std::FILE* file, std::string_view text);
+// The same for a text in parts, written one after the other and flushed once.
+bool write_text(std::FILE* file, std::initializer_list<std::string_view> parts);
 
 }  // namespace console
