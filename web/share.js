@@ -6,6 +6,7 @@
 // takesPlayDirectory() / playDirectory(...) or beforeProgram(...) before the program starts,
 // storeOpened(...), programSaved(...) and programEnded(...). The game records every run (into
 // its file system, not the player's files), so that "Share this run" can offer it at the end.
+// Both links are shown with a QR code (qr_code.js).
 'use strict';
 
 (function () {
@@ -236,6 +237,44 @@
     };
   }
 
+  // The link as a QR code for a phone's camera, under the line with the link: each module a
+  // square of whole device pixels, the code with its quiet zone at most 480 CSS pixels wide and no
+  // wider than the panel, drawn again when the window is resized (a zoom resizes it too). It can
+  // be folded away.
+  const largestCode = 480;
+  function showQrCode(link) {
+    let code;
+    try {
+      code = KvaplinQrCode.encode(link);
+    } catch (error) {
+      say('The link is too long for a QR code: ' + error.message);
+      return;
+    }
+    const folder = element('details', '', {id: 'share-qr', open: true});
+    folder.append(element('summary', 'QR code of the link, for a phone'));
+    const canvas = element('canvas', '', {id: 'share-qr-code'});
+    canvas.setAttribute('role', 'img');
+    canvas.setAttribute('aria-label', 'QR code of the link');
+    folder.append(canvas);
+    bar().append(folder);
+    const modules = code.size + 2 * KvaplinQrCode.quietZone;
+    let drawn = 0;
+    const fit = () => {
+      if (!canvas.isConnected) {
+        window.removeEventListener('resize', fit);
+        return;
+      }
+      const ratio = window.devicePixelRatio || 1;
+      const room = Math.min(largestCode, folder.clientWidth || largestCode);
+      const moduleSize = Math.max(1, Math.floor(room * ratio / modules));
+      if (moduleSize !== drawn) KvaplinQrCode.draw(canvas, code, moduleSize);
+      drawn = moduleSize;
+      canvas.style.width = canvas.width / ratio + 'px';
+    };
+    fit();
+    window.addEventListener('resize', fit);
+  }
+
   // kvedit: "Share this level" for the level last saved from this page.
   async function shareLastSaved(store) {
     const panel = bar();
@@ -269,6 +308,7 @@
       }
     });
     say('Level ' + number + ' can be won. Its link (' + shared.text.length + ' characters of code): ', field, ' ', copy);
+    showQrCode(link);
   }
 
   // The game, after its end: the run as a #watch= link.
@@ -286,6 +326,7 @@
     state.link = link;
     const field = element('input', '', {id: 'share-link', readOnly: true, value: link, size: 60});
     say('The link of this run (' + link.length + ' characters): ', field);
+    showQrCode(link);
   }
 
   window.KvaplinShare = {

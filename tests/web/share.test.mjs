@@ -1,11 +1,13 @@
 // Share links in the browser: a level saved in kvedit.html is shared once the checker has won it;
 // its link, opened in a fresh browser profile, plays it without touching the player's files;
 // "Keep this level" stores it; "Watch the win" replays the checker's win to the door; a damaged
-// link is refused with the reason and changes nothing.
+// link is refused with the reason and changes nothing. Both kinds of link are shown as a QR code
+// that zbarimg reads back as the link, on a desktop and on a phone's screen.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {serveSiteInBrowser, startBrowser, openProgram, type, patience, sleep, storedFile, storeFile,
         waitForPixels} from './lib.mjs';
+import {decodeQrCode} from './qr_decode.mjs';
 
 const site = serveSiteInBrowser();
 
@@ -33,6 +35,36 @@ async function storeContents(page) {
   });
 }
 
+// The QR code the share panel shows: what zbarimg reads in a screenshot of it, after checking
+// that it is labelled and that each of its modules is a square of whole device pixels.
+async function qrCodeText(page) {
+  const canvas = await page.waitForSelector('#share-qr-code', {timeout: patience});
+  const drawn = await canvas.evaluate((canvas) => ({
+    label: canvas.getAttribute('aria-label'), role: canvas.getAttribute('role'),
+    width: canvas.width, height: canvas.height,
+    shown: canvas.getBoundingClientRect().width * window.devicePixelRatio,
+    right: canvas.getBoundingClientRect().right, room: document.documentElement.clientWidth,
+  }));
+  assert.deepEqual([drawn.label, drawn.role], ['QR code of the link', 'img']);
+  assert.equal(drawn.height, drawn.width);
+  assert.ok(Math.abs(drawn.shown - drawn.width) < 0.1, `one canvas pixel is one device pixel: ${drawn.shown} ${drawn.width}`);
+  assert.ok(drawn.right <= drawn.room, `the code fits the window: ${drawn.right} > ${drawn.room}`);
+  const modules = await page.evaluate((link) => window.KvaplinQrCode.encode(link).size + 8,
+                                      await page.$eval('#share-link', (field) => field.value));
+  assert.equal(drawn.width % modules, 0, `${modules} modules in ${drawn.width} pixels`);
+  return decodeQrCode(Buffer.from(await canvas.screenshot()));
+}
+
+// The QR code on a phone's screen: 360 x 740 CSS pixels, three device pixels to one.
+async function qrCodeTextOnPhone(page) {
+  await page.setViewport({width: 360, height: 740, deviceScaleFactor: 3});
+  await page.waitForFunction(() => document.getElementById('share-qr-code').getBoundingClientRect().right <= 360,
+                             {timeout: patience});
+  const fits = await page.$eval('#share-link', (field) => field.getBoundingClientRect().right <= 360);
+  assert.ok(fits, 'the link field fits the phone\'s width');
+  return qrCodeText(page);
+}
+
 async function sharedLink() {
   const page = await openProgram(site.browser, site.url + 'kvedit.html?level=2');
   await sleep(300);
@@ -50,6 +82,8 @@ async function sharedLink() {
   assert.equal(state.shareReason, '');
   const level = await storedFile(page, 'uroven13.ur');
   assert.equal(await page.$eval('#share-link', (field) => field.value), state.link);
+  assert.equal(await qrCodeText(page), state.link);
+  assert.equal(await qrCodeTextOnPhone(page), state.link);
   await page.close();
   return {link: state.link, level};
 }
@@ -193,6 +227,8 @@ test('a game played in the page is shared as a run, and its link replays it to i
   const {link, shareReason} = await shareState(page);
   assert.equal(shareReason, '');
   assert.match(link, /\/kvaplin\.html#watch=kvr1\.[A-Za-z0-9_-]+$/);
+  assert.equal(await qrCodeText(page), link);
+  assert.equal(await qrCodeTextOnPhone(page), link);
   await page.close();
 
   const fresh = await startBrowser();
