@@ -1,11 +1,12 @@
 #include "formats/level_file.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "console/files/file_keeping.h"
 #include "console/files/numbers.h"
+#include "console/files/plain_file.h"
 #include "formats/grid_extent.h"
 
 namespace formats {
@@ -62,11 +63,11 @@ LevelPresence level_presence(const std::string& path) {
     // Where the files are kept elsewhere (a web page's storage), the kept copy is brought in first;
     // a path that cannot be kept reads as missing.
     if (console::file_keeping::before_open(path)) return LevelPresence::missing;
-    std::ifstream file(path, std::ios::binary);
+    const console::OwnedFile file = console::open_file(path, "rb");
     if (!file) return LevelPresence::missing;
     // Bytes past the end read as zeros, as the game's reads give them.
     std::array<unsigned char, 8> header{};
-    file.read(reinterpret_cast<char*>(header.data()), header.size());
+    static_cast<void>(std::fread(header.data(), 1, header.size(), file.get()));
     const auto real_at = [&header](std::size_t offset) {
         const std::uint32_t bits = header[offset] | (header[offset + 1] << 8) | (header[offset + 2] << 16) |
                                    (static_cast<std::uint32_t>(header[offset + 3]) << 24);

@@ -1,12 +1,13 @@
 #include "game/progress_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
 #include "console/files/file_keeping.h"
+#include "console/files/plain_file.h"
 
 namespace game {
 
@@ -21,9 +22,13 @@ std::optional<int> highest_level_reached() {
     const std::string name(progress_file_name);
     // Where the files are kept elsewhere (a web page's storage), the kept copy comes in first.
     if (console::file_keeping::before_open(name)) return std::nullopt;
-    std::ifstream file(name);
-    std::string line;
-    if (!std::getline(file, line) || line.empty() || line.size() > 2) return std::nullopt;
+    const console::OwnedFile file = console::open_file(name, "r");
+    if (!file) return std::nullopt;
+    // The first line, or its first three characters: a longer line holds no level either.
+    std::string line(3, '\0');
+    line.resize(std::fread(line.data(), 1, line.size(), file.get()));
+    line.resize(std::min(line.find('\n'), line.size()));
+    if (line.empty() || line.size() > 2) return std::nullopt;
     int level = 0;
     for (const char character : line) {
         if (character < '0' || character > '9') return std::nullopt;
@@ -40,10 +45,9 @@ void keep_level_reached(int level_number) {
     const std::string name(progress_file_name);
     const std::string written = name + ".new";
     {
-        std::ofstream file(written, std::ios::trunc);
-        file << level_number << '\n';
-        file.close();
-        if (!file) {
+        console::OwnedFile file = console::open_file(written, "w");
+        const bool whole = file && console::write_text(file.get(), std::to_string(level_number) + "\n");
+        if (!console::close_file(file) || !whole) {
             std::remove(written.c_str());
             return;
         }

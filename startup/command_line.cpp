@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <ostream>
 #include <vector>
 
 #include "console/keys/keys.h"
@@ -239,14 +238,14 @@ std::string help_text(const Program& program) {
 }
 
 std::optional<int> answer_without_running(const Program& program, const ParsedCommandLine& parsed,
-                                          std::ostream& out, std::ostream& error) {
+                                          std::string& out, std::string& error) {
     switch (parsed.action) {
         case Action::run: return std::nullopt;
-        case Action::show_help: out << help_text(program); return 0;
-        case Action::show_version: out << version_text(program); return 0;
+        case Action::show_help: out += help_text(program); return 0;
+        case Action::show_version: out += version_text(program); return 0;
         case Action::refuse:
-            error << parsed.error << '\n'
-                  << usage_line(program) << "Try '" << program.name << " --help' for more information.\n";
+            error += parsed.error + "\n" + usage_line(program) + "Try '" + std::string(program.name) +
+                     " --help' for more information.\n";
             return 2;
     }
     return 2;

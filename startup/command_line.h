@@ -4,7 +4,6 @@
 // described by one table of its own options; the window options, --help and --version are common
 // to all. Reading the command line draws nothing and touches no file.
 
-#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -87,9 +86,9 @@ std::string help_text(const Program& program);    // usage, summary, every optio
 std::string version_text(const Program& program);
 std::string_view build_version();  // "1.0"  // "kvaplin 1.0\n"
 
-// Status 0 for --help and --version (written to `out`), 2 for a refused command line (its line
-// and the usage written to `error`), nothing when the program is to run.
+// Status 0 for --help and --version (their text added to `out`), 2 for a refused command line
+// (its line and the usage added to `error`), nothing when the program is to run.
 std::optional<int> answer_without_running(const Program& program, const ParsedCommandLine& parsed,
-                                          std::ostream& out, std::ostream& error);
+                                          std::string& out, std::string& error);
 
 }  // namespace startup

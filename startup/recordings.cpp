@@ -3,7 +3,6 @@
 #include "startup/run_code_replay.h"
 
 #include <filesystem>
-#include <ostream>
 #include <string_view>
 
 namespace startup {
@@ -46,14 +45,14 @@ std::vector<std::string> recorded_arguments(const Options& options) {
 }
 
 std::variant<std::unique_ptr<RunRecording>, int> RunRecording::prepare(const Program& program, Options& options,
-                                                                        std::ostream& error) {
+                                                                        std::string& error) {
     const std::string name(program.name);
     if (options.speed && !options.replay) {
-        error << name << ": --speed goes with --replay\n";
+        error += name + ": --speed goes with --replay\n";
         return 2;
     }
     if (options.replay && options.level) {
-        error << name << ": --level does not go with --replay: the recording starts where it was made\n";
+        error += name + ": --level does not go with --replay: the recording starts where it was made\n";
         return 2;
     }
     std::unique_ptr<RunRecording> run(new RunRecording());
@@ -68,35 +67,35 @@ std::variant<std::unique_ptr<RunRecording>, int> RunRecording::prepare(const Pro
             run->code_replay_ = RunCodeReplay::open(program, path);
             if (run->code_replay_) recording_path = run->code_replay_->recording().string();
         } catch (const std::exception& refused) {
-            error << name << ": " << path << ": " << refused.what() << '\n';
+            error += name + ": " + path + ": " + refused.what() + '\n';
             return 2;
         }
         try {
             run->replayed_ = console::read_recording(recording_path);
         } catch (const console::RecordingError& refused) {
-            error << name << ": " << path << ": " << refused.what() << '\n';
+            error += name + ": " + path + ": " + refused.what() + '\n';
             return 2;
         }
         const console::RecordingHeader& header = run->replayed_->header;
         if (header.program != program.name) {
-            error << name << ": " << path << ": a recording of " << header.program << ", not of " << name << '\n';
+            error += name + ": " + path + ": a recording of " + header.program + ", not of " + name + '\n';
             return 2;
         }
         std::string wrong;
         const std::optional<Options> recorded = recorded_options(program, header, options, wrong);
         if (!recorded) {
-            error << name << ": " << path << ": " << wrong << '\n';
+            error += name + ": " + path + ": " + wrong + '\n';
             return 2;
         }
         options = *recorded;
         if (header.version != build_version()) {
-            error << name << ": warning: " << path << " was recorded with version " << header.version
-                  << "; the replay may go another way\n";
+            error += name + ": warning: " + path + " was recorded with version " + header.version +
+                     "; the replay may go another way\n";
         }
         for (const std::string& difference :
              console::data_file_differences(header.files, console::data_files(".", extensions_of(program)),
                                             lists_only_files_read(*run->replayed_))) {
-            error << name << ": warning: " << difference << "; the replay may go another way\n";
+            error += name + ": warning: " + difference + "; the replay may go another way\n";
         }
         run->replay_ = std::make_unique<console::RecordingReplay>(*run->replayed_);
         run->speed_ = options.speed.value_or(1.0);
@@ -107,7 +106,7 @@ std::variant<std::unique_ptr<RunRecording>, int> RunRecording::prepare(const Pro
         try {
             run->writer_ = std::make_unique<console::RecordingWriter>(*options.record, header);
         } catch (const console::RecordingError& refused) {
-            error << name << ": cannot record: " << refused.what() << '\n';
+            error += name + ": cannot record: " + refused.what() + '\n';
             return 2;
         }
         run->record_path_ = *options.record;
@@ -120,12 +119,12 @@ void RunRecording::attach(console::Console& console) {
     if (writer_) console.record_inputs(*writer_);
 }
 
-int RunRecording::finish(int status, std::ostream& error) {
+int RunRecording::finish(int status, std::string& error) {
     if (!writer_) return status;
     // A window that never opened leaves the recording without an end; it ends here.
     writer_->finish(console::RecordingEnd::aborted);
     if (!writer_->failure().empty()) {
-        error << program_name_ << ": the recording is not complete: " << writer_->failure() << '\n';
+        error += program_name_ + ": the recording is not complete: " + writer_->failure() + '\n';
         return status == 0 ? 1 : status;
     }
     return status;

@@ -3,7 +3,6 @@
 // recording to play back is read and checked before the window opens, and the one to write is
 // created then; the console is given both when the program starts.
 
-#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,16 +26,16 @@ public:
     // (or a link to one) in a file; it then plays in a scratch directory that is the working
     // directory while this object lives (see RunCodeReplay). A recording that cannot be
     // replayed (unreadable, damaged, of another program, with options that are not the program's)
-    // and one that cannot be created give an exit status, with the reason written to `error`.
+    // and one that cannot be created give an exit status, with the reason added to `error`.
     // Differences of the data files in the working directory and of the version are warnings.
     // `options` are then those that the program runs with: for a replay the recording's.
     static std::variant<std::unique_ptr<RunRecording>, int> prepare(const Program& program, Options& options,
-                                                                    std::ostream& error);
+                                                                    std::string& error);
 
     // Gives the console the replay and the recorder.
     void attach(console::Console& console);
     // The program's exit status, changed to 1 when the recording could not be written whole.
-    int finish(int status, std::ostream& error);
+    int finish(int status, std::string& error);
 
 private:
     RunRecording() = default;

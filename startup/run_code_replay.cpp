@@ -1,10 +1,10 @@
 #include "startup/run_code_replay.h"
 
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <stdexcept>
 
+#include "console/files/plain_file.h"
 #include "console/recording/recording_file.h"
 #include "sharing/run_code.h"
 
@@ -18,20 +18,29 @@ constexpr std::string_view link_anchors[] = {"#watch=", "#play="};
 
 // At most `limit` + 1 bytes of the file; nothing when it cannot be read.
 std::optional<std::string> file_text(const fs::path& path, std::size_t limit) {
-    std::ifstream in(path, std::ios::binary);
+    const console::OwnedFile in = console::open_file(path, "rb");
     if (!in) return std::nullopt;
     std::string text;
     text.resize(limit + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    text.resize(std::fread(text.data(), 1, text.size(), in.get()));
     return text;
 }
 
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.flush();
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+// The file with these bytes; with "wbx" a file already there stays and the write fails.
+void write_file(const fs::path& path, std::string_view bytes, const char* mode = "wb") {
+    const console::OwnedFile out = console::open_file(path, mode);
+    if (!out || !console::write_text(out.get(), bytes)) throw std::runtime_error("cannot write " + path.string());
+}
+
+// A copy of the file that replaces none (the library's own copy would bring its C++ file
+// streams into the web edition).
+void copy_new_file(const fs::path& from, const fs::path& to) {
+    const console::OwnedFile in = console::open_file(from, "rb");
+    std::string bytes;
+    if (!in || !console::read_in_pieces(in.get(), [&](std::string_view piece) { bytes.append(piece); })) {
+        throw std::runtime_error("cannot read " + from.string());
+    }
+    write_file(to, bytes, "wbx");
 }
 
 }  // namespace
@@ -75,7 +84,7 @@ std::unique_ptr<RunCodeReplay> RunCodeReplay::open(const Program& program, const
     for (const console::DataFile& recorded : recording.header.files) {
         if (carried.contains(recorded.name)) continue;
         for (const console::DataFile& present : here) {
-            if (present == recorded) fs::copy_file(source / recorded.name, recorded.name);
+            if (present == recorded) copy_new_file(source / recorded.name, recorded.name);
         }
     }
     replay->recording_ = fs::absolute(sharing::run_recording_name);

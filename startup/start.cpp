@@ -1,9 +1,11 @@
 #include "startup/start.h"
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "console/files/plain_file.h"
 #include "console/hosts/window_launch.h"
 #include "startup/recordings.h"
 
@@ -26,12 +28,16 @@ int start(const Program& program, int argc, const char* const* argv, const Progr
           const OptionsCheck& check) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     ParsedCommandLine parsed = parse_arguments(program, arguments);
-    if (const std::optional<int> status = answer_without_running(program, parsed, std::cout, std::cerr)) {
+    std::string out;
+    std::string error;
+    if (const std::optional<int> status = answer_without_running(program, parsed, out, error)) {
+        console::write_text(stdout, out);
+        console::write_text(stderr, error);
         return *status;
     }
     if (check) {
         if (const std::string refused = check(parsed.options); !refused.empty()) {
-            std::cerr << program.name << ": " << refused << '\n';
+            console::write_text(stderr, {program.name, ": ", refused, "\n"});
             return console::end_without_window(2);
         }
     }
@@ -39,14 +45,19 @@ int start(const Program& program, int argc, const char* const* argv, const Progr
 }
 
 int run_with_options(const Program& program, Options options, const ProgramBody& body) {
-    auto prepared = RunRecording::prepare(program, options, std::cerr);
+    std::string error;
+    auto prepared = RunRecording::prepare(program, options, error);
+    console::write_text(stderr, error);
     if (const int* status = std::get_if<int>(&prepared)) return *status;
     RunRecording& recording = *std::get<std::unique_ptr<RunRecording>>(prepared);
     const int status = console::run_in_window(program.name, window_settings(program, options), program.gamepad_buttons, [&](console::Console& console) {
         recording.attach(console);
         body(console, options);
     });
-    return recording.finish(status, std::cerr);
+    std::string unfinished;
+    const int end_status = recording.finish(status, unfinished);
+    console::write_text(stderr, unfinished);
+    return end_status;
 }
 
 }  // namespace startup

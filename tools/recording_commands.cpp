@@ -75,7 +75,9 @@ int replay_recording(const fs::path& file, const fs::path& directory) {
     startup::Options options;
     options.replay = recording_path.string();
     options.speed = 0;
-    auto prepared = startup::RunRecording::prepare(startup::kvaplin_program(), options, std::cerr);
+    std::string refused;
+    auto prepared = startup::RunRecording::prepare(startup::kvaplin_program(), options, refused);
+    std::cerr << refused;
     if (const int* status = std::get_if<int>(&prepared)) return *status;
     startup::RunRecording& recording = *std::get<std::unique_ptr<startup::RunRecording>>(prepared);
     const HeadlessReplay replayed =

@@ -1,10 +1,10 @@
 // The ways a program ends: end_program, the fatal error report, the break key, and the end prompt
 // that follows the last two.
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 #include "console/console.h"
+#include "console/files/plain_file.h"
 
 namespace console {
 
@@ -81,7 +81,7 @@ void Console::show_fatal_error(const FatalError& error) {
     const std::string report =
         std::string(error.what()) + " in module " + module_name_ + " at address " + error_location(error.where());
     const std::string& context = error.file_context();
-    std::cerr << program_name_ << ": " << report << (context.empty() ? "" : " (" + context + ")") << '\n' << std::flush;
+    write_text(stderr, program_name_ + ": " + report + (context.empty() ? "" : " (" + context + ")") + "\n");
     print_report_text("", LineEnd::yes);
     print_report_text(report, LineEnd::yes);
 }

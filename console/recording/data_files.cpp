@@ -1,9 +1,8 @@
 // The data files a recording was made with, and how they differ from the files there now.
 #include <algorithm>
-#include <array>
-#include <fstream>
 #include <map>
 
+#include "console/files/plain_file.h"
 #include "console/recording/recording_file.h"
 #include "console/recording/recording_text.h"
 
@@ -22,15 +21,14 @@ std::vector<DataFile> data_files(const std::filesystem::path& directory, const s
         });
         std::error_code status_error;
         if (!wanted || !entry->is_regular_file(status_error)) continue;
-        std::ifstream in(entry->path(), std::ios::binary);
+        const OwnedFile in = open_file(entry->path(), "rb");
         if (!in) continue;
         DataFile file{name, 0, 0};
-        std::array<char, 65536> buffer{};
-        while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
-            const auto count = static_cast<std::size_t>(in.gcount());
-            file.crc32 = crc_of(file.crc32, std::string_view(buffer.data(), count));
-            file.size += count;
-        }
+        // A read that fails part way counts the bytes read until then.
+        static_cast<void>(read_in_pieces(in.get(), [&](std::string_view piece) {
+            file.crc32 = crc_of(file.crc32, piece);
+            file.size += piece.size();
+        }));
         if (file.size > 0) files.push_back(std::move(file));
     }
     std::sort(files.begin(), files.end(), [](const DataFile& a, const DataFile& b) { return a.name < b.name; });

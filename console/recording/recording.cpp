@@ -1,8 +1,8 @@
 // The console's side of recordings: handing each input to the recorder, and taking each input from
 // a replay at its recorded time instead of from the host.
-#include <iostream>
 
 #include "console/console.h"
+#include "console/files/plain_file.h"
 
 namespace console {
 
@@ -80,12 +80,12 @@ RecordedInput Console::next_replayed(RecordedInput::Kind wanted, int wait_second
     const bool poll = wanted == RecordedInput::Kind::key;
     const bool same_kind = next->kind == wanted || (poll && next->kind == RecordedInput::Kind::no_key);
     if (!same_kind || (wanted == RecordedInput::Kind::wait && next->wait_seconds != wait_seconds)) {
-        std::cerr << program_name_ << ": the replay no longer follows the recording at " << replay_->where()
-                  << ": the program asks for " << input_name(wanted)
-                  << (wanted == RecordedInput::Kind::wait ? " of " + std::to_string(wait_seconds) + " s" : "")
-                  << ", the recording holds " << input_name(next->kind)
-                  << (next->kind == RecordedInput::Kind::wait ? " of " + std::to_string(next->wait_seconds) + " s" : "")
-                  << '\n';
+        write_text(stderr, program_name_ + ": the replay no longer follows the recording at " + replay_->where() +
+                               ": the program asks for " + std::string(input_name(wanted)) +
+                               (wanted == RecordedInput::Kind::wait ? " of " + std::to_string(wait_seconds) + " s" : "") +
+                               ", the recording holds " + std::string(input_name(next->kind)) +
+                               (next->kind == RecordedInput::Kind::wait ? " of " + std::to_string(next->wait_seconds) + " s" : "") +
+                               "\n");
         end_replay(RecordingEnd::aborted, 1);
     }
     RecordedInput input = *next;

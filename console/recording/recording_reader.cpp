@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
+#include "console/files/plain_file.h"
 #include "console/recording/recording_file.h"
 #include "console/recording/recording_text.h"
 
@@ -281,15 +281,14 @@ Recording parse_recording(std::string_view text) {
 }
 
 Recording read_recording(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw RecordingError("cannot be read");
+    const OwnedFile file = open_file(path, "rb");
+    if (!file) throw RecordingError("cannot be read");
     std::string text;
-    std::array<char, 65536> buffer{};
-    while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
-        text.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+    const bool read = read_in_pieces(file.get(), [&](std::string_view piece) {
+        text.append(piece);
         if (text.size() > recording_size_limit) throw RecordingError("too large for a recording");
-    }
-    if (in.bad()) throw RecordingError("cannot be read");
+    });
+    if (!read) throw RecordingError("cannot be read");
     return parse_recording(text);
 }
 

@@ -113,12 +113,12 @@ TEST_P(RefusedCommandLine, OneLineNamesTheFaultThenTheUsageOnStandardErrorWithSt
     EXPECT_NE(parsed.error.find("'" + c.named + "'"), std::string::npos) << parsed.error;
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
 
-    std::ostringstream out;
-    std::ostringstream error;
+    std::string out;
+    std::string error;
     EXPECT_EQ(answer_without_running(c.program, parsed, out, error), 2);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out, "");
     const std::string usage = "Usage: " + std::string(c.program.name) + " [OPTION]...";
-    EXPECT_TRUE(error.str().starts_with(parsed.error + "\n" + usage)) << error.str();
+    EXPECT_TRUE(error.starts_with(parsed.error + "\n" + usage)) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,15 +170,15 @@ TEST_P(AnsweredCommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
     const Answered& c = GetParam();
     const ParsedCommandLine parsed = parse(c.program, c.arguments);
     ASSERT_EQ(parsed.action, c.action);
-    std::ostringstream out;
-    std::ostringstream error;
+    std::string out;
+    std::string error;
     EXPECT_EQ(answer_without_running(c.program, parsed, out, error), 0);
-    EXPECT_EQ(error.str(), "");
+    EXPECT_EQ(error, "");
     if (c.action == Action::show_version) {
-        EXPECT_EQ(out.str(), std::string(c.program.name) + " " + test_support::project_version() + "\n");
+        EXPECT_EQ(out, std::string(c.program.name) + " " + test_support::project_version() + "\n");
         return;
     }
-    const std::string help = out.str();
+    const std::string help = out;
     EXPECT_TRUE(help.starts_with("Usage: " + std::string(c.program.name) + " [OPTION]...")) << help;
     std::vector<std::string> shown{"--fullscreen", "--scale N", "--renderer KIND", "--help", "--version", "Keys:",
                                    "F11, Alt+Enter", "End"};
@@ -224,10 +224,10 @@ TEST(CommandLine, HelpShowsTheKeysOfTheControllersButtons) {
                                {{"D-pad, left stick", "the arrow keys"}, {"A", "Enter"}, {"B", "Esc"},
                                 {"Start", "Esc"}, {"Back (Select)", "Tab"}, {"Y", "r"}}},
                           Case{kvedit_program(), editor_rows}, Case{obredit_program(), editor_rows}}) {
-        std::ostringstream out;
-        std::ostringstream error;
+        std::string out;
+        std::string error;
         answer_without_running(c.program, parse(c.program, {"--help"}), out, error);
-        const std::string help = out.str();
+        const std::string help = out;
         const std::size_t section = help.find("\nGame controller");
         ASSERT_NE(section, std::string::npos) << help;
         for (const auto& [button, key] : c.rows) {
@@ -237,10 +237,10 @@ TEST(CommandLine, HelpShowsTheKeysOfTheControllersButtons) {
 }
 
 TEST(CommandLine, ARunningProgramGetsNoAnswer) {
-    std::ostringstream out;
-    std::ostringstream error;
+    std::string out;
+    std::string error;
     EXPECT_EQ(answer_without_running(kvaplin_program(), parse(kvaplin_program(), {"--level", "5"}), out, error), std::nullopt);
-    EXPECT_EQ(out.str() + error.str(), "");
+    EXPECT_EQ(out + error, "");
 }
 
 }  // namespace

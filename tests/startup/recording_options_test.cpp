@@ -1,7 +1,6 @@
 // --record, --replay and --speed: what they take, what goes into a recording's header, and what is
 // refused before a window opens.
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,11 +49,9 @@ struct Prepared {
 Prepared prepare(const std::vector<std::string>& arguments) {
     ParsedCommandLine parsed = parse(arguments);
     EXPECT_EQ(parsed.action, Action::run) << parsed.error;
-    std::ostringstream error;
     Prepared prepared;
-    auto result = RunRecording::prepare(kvaplin_program(), parsed.options, error);
+    auto result = RunRecording::prepare(kvaplin_program(), parsed.options, prepared.error);
     if (const int* status = std::get_if<int>(&result)) prepared.status = *status;
-    prepared.error = error.str();
     prepared.options = parsed.options;
     return prepared;
 }

@@ -3,9 +3,10 @@
 #include <emscripten.h>
 
 #include <exception>
-#include <iostream>
+#include <string>
 
 #include "console/console.h"
+#include "console/files/plain_file.h"
 #include "console/hosts/web/web_host.h"
 #include "console/hosts/window_launch.h"
 
@@ -21,7 +22,7 @@ int run_in_window(std::string_view program_name, const WindowSettings& settings,
         Console console(host, program_name);
         status = console.run([&] { program(console); });
     } catch (const std::exception& error) {
-        std::cerr << program_name << ": " << error.what() << '\n';
+        write_text(stderr, std::string(program_name) + ": " + error.what() + "\n");
     }
     // Once the program has slept, main's return reaches no caller (the browser resumed it), so
     // the runtime is ended here with the status.
