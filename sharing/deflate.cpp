@@ -5,26 +5,17 @@
 #include <cstddef>
 #include <memory>
 
+#include "sharing/deflate_format.h"
+
 namespace sharing {
 
 namespace {
 
-constexpr std::size_t window_size = 32768;
 constexpr std::size_t min_match = 3;
 constexpr std::size_t max_match = 258;
 constexpr int max_chain = 4096;  // positions a match search visits at most
 constexpr std::size_t hash_size = 1u << 15;
 constexpr std::uint32_t no_position = 0xFFFFFFFFu;
-
-constexpr std::array<std::uint16_t, 29> length_base{3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                                     31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<std::uint8_t, 29> length_extra{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                    2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<std::uint16_t, 30> distance_base{1,   2,   3,   4,   5,    7,    9,    13,   17,   25,
-                                                      33,  49,  65,  97,  129,  193,  257,  385,  513,  769,
-                                                      1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<std::uint8_t, 30> distance_extra{0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                                      6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 class BitWriter {
 public:
@@ -78,12 +69,12 @@ std::size_t base_index(const std::array<std::uint16_t, Size>& bases, std::size_t
 }
 
 void write_match(BitWriter& out, std::size_t length, std::size_t distance) {
-    const std::size_t length_index = length == max_match ? length_base.size() - 1 : base_index(length_base, length);
+    const std::size_t length_index = length == max_match ? deflate_format::length_base.size() - 1 : base_index(deflate_format::length_base, length);
     write_literal_length(out, static_cast<unsigned>(257 + length_index));
-    out.bits(static_cast<unsigned>(length - length_base[length_index]), length_extra[length_index]);
-    const std::size_t distance_index = base_index(distance_base, distance);
+    out.bits(static_cast<unsigned>(length - deflate_format::length_base[length_index]), deflate_format::length_extra[length_index]);
+    const std::size_t distance_index = base_index(deflate_format::distance_base, distance);
     out.code(static_cast<unsigned>(distance_index), 5);
-    out.bits(static_cast<unsigned>(distance - distance_base[distance_index]), distance_extra[distance_index]);
+    out.bits(static_cast<unsigned>(distance - deflate_format::distance_base[distance_index]), deflate_format::distance_extra[distance_index]);
 }
 
 struct Match {
@@ -114,7 +105,7 @@ public:
         std::uint32_t candidate = heads_[hash_at(at)];
         for (int steps = 0; candidate != no_position && steps < max_chain; ++steps) {
             const std::size_t distance = at - candidate;
-            if (distance > window_size) break;
+            if (distance > deflate_format::window_size) break;
             std::size_t length = 0;
             while (length < limit && data_[candidate + length] == data_[at + length]) ++length;
             if (length > best.length) {

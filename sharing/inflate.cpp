@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "sharing/deflate_format.h"
+
 namespace sharing {
 
 namespace {
@@ -10,17 +12,7 @@ constexpr int max_code_bits = 15;
 constexpr int literal_length_symbols = 288;
 constexpr int distance_symbols = 32;
 constexpr int code_length_symbols = 19;
-constexpr std::size_t window_size = 32768;
 
-constexpr std::array<std::uint16_t, 29> length_base{3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                                     31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<std::uint8_t, 29> length_extra{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                    2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<std::uint16_t, 30> distance_base{1,   2,   3,   4,   5,    7,    9,    13,   17,   25,
-                                                      33,  49,  65,  97,  129,  193,  257,  385,  513,  769,
-                                                      1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<std::uint8_t, 30> distance_extra{0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                                      6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order in which a dynamic block lists the code lengths of the code length alphabet.
 constexpr std::array<std::uint8_t, code_length_symbols> code_length_order{16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                                          11, 4,  12, 3, 13, 2, 14, 1, 15};
@@ -197,16 +189,16 @@ private:
             }
             if (symbol == 256) return;
             const int length_index = symbol - 257;
-            if (length_index >= static_cast<int>(length_base.size())) {
+            if (length_index >= static_cast<int>(deflate_format::length_base.size())) {
                 throw InflateError("the compressed data has an unknown length code");
             }
-            const unsigned length = length_base[length_index] + reader_.bits(length_extra[length_index]);
+            const unsigned length = deflate_format::length_base[length_index] + reader_.bits(deflate_format::length_extra[length_index]);
             const int distance_index = distances.decode(reader_);
-            if (distance_index >= static_cast<int>(distance_base.size())) {
+            if (distance_index >= static_cast<int>(deflate_format::distance_base.size())) {
                 throw InflateError("the compressed data has an unknown distance code");
             }
-            const std::size_t distance = distance_base[distance_index] + reader_.bits(distance_extra[distance_index]);
-            if (distance > output_.size() || distance > window_size) {
+            const std::size_t distance = deflate_format::distance_base[distance_index] + reader_.bits(deflate_format::distance_extra[distance_index]);
+            if (distance > output_.size() || distance > deflate_format::window_size) {
                 throw InflateError("the compressed data refers to bytes before its start");
             }
             for (unsigned i = 0; i < length; ++i) put(output_[output_.size() - distance]);
