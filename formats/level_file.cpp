@@ -1,6 +1,8 @@
 #include "formats/level_file.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -67,7 +69,8 @@ LevelPresence level_presence(const std::string& path) {
     if (!file) return LevelPresence::missing;
     // Bytes past the end read as zeros, as the game's reads give them.
     std::array<unsigned char, 8> header{};
-    static_cast<void>(std::fread(header.data(), 1, header.size(), file.get()));
+    const std::size_t got = std::fread(header.data(), 1, header.size(), file.get());
+    std::fill(header.begin() + static_cast<std::ptrdiff_t>(got), header.end(), 0);
     const auto real_at = [&header](std::size_t offset) {
         const std::uint32_t bits = header[offset] | (header[offset + 1] << 8) | (header[offset + 2] << 16) |
                                    (static_cast<std::uint32_t>(header[offset + 3]) << 24);
