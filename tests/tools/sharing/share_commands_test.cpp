@@ -133,7 +133,7 @@ TEST(ShareCommands, RefusesADamagedCodeWithItsReasonAndChangesNothing) {
         {"cut short", code.substr(0, code.size() - 7), "the level code is damaged (its checksum does not match)"},
         {"a later version", "kvl9." + code.substr(5),
          "a level code of format version 9, which this program does not know (it reads version 1)"},
-        {"not a code", "hello", "not a KVAPLIN code (it should start with kvl1. or kvr1.)"},
+        {"not a code", "hello", "not a KVAPLIN code (it should start with kvl1., kvp1. or kvr1.)"},
         {"a run code", sharing::encode_code(sharing::ShareCode{sharing::CodeKind::run, {}}),
          "this is a run code, not a level code"},
         {"no level in it", encoded({{"zed.obr", file_text(content / "zed.obr")}}), "the level code holds no level file"},
