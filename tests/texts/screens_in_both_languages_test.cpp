@@ -186,7 +186,7 @@ std::map<std::string, Frame> shoot(const Run& run, std::string_view language) {
     console::Console console(host, run.program == Program::kvaplin ? "kvaplin"
                                    : run.program == Program::kvedit ? "kvedit"
                                                                     : "obredit");
-    (void)language;
+    EXPECT_TRUE(console.set_language(language)) << language;
     console.run([&] {
         try {
             switch (run.program) {
@@ -262,6 +262,113 @@ TEST(ScreensInCzech, AreTheFramesTheProgramsShowedBefore) {
         const auto found = expected.find(name);
         ASSERT_NE(found, expected.end()) << name;
         EXPECT_EQ(digest(frame), found->second) << name;
+    }
+}
+
+// The cells of a row, from column `first` to `last`, where a text of the screen and what
+// follows it on its row (a number, a typed answer) stand.
+struct Field {
+    int row;
+    int first;
+    int last;
+};
+
+struct Shown {
+    int row;
+    int column;
+    std::string text;
+};
+
+struct EnglishScreen {
+    std::string shot;
+    std::vector<Field> fields;  // every cell outside them is as in Czech
+    std::vector<Shown> texts;   // what the fields show
+};
+
+const Field menu_play_field{10, 33, 44};
+const Field menu_instructions_field{12, 33, 44};
+const Field menu_quit_field{14, 33, 44};
+const Field time_line{3, 37, 51};
+const Field points_line{4, 35, 49};
+const Shown menu_play{10, 33, "Play KVAPLIN"};
+const Shown menu_instructions{12, 33, "How to play "};
+const Shown menu_quit{14, 33, "Quit        "};
+
+std::vector<EnglishScreen> english_screens() {
+    const std::vector<Field> menu_fields{menu_play_field, menu_instructions_field, menu_quit_field};
+    const std::vector<Shown> menu{menu_play, menu_instructions, menu_quit};
+    std::vector<Field> prompt_row{{10, 62, 80}, {11, 1, 80}};
+    std::vector<Field> menu_over_play = menu_fields;
+    menu_over_play.push_back(points_line);
+    std::vector<Field> instructions;
+    for (int row = 3; row <= 14; ++row) instructions.push_back({row, 1, 79});
+    return {
+        {"kvaplin/menu", menu_fields, menu},
+        {"kvaplin/menu_on_instructions", menu_fields, menu},
+        {"kvaplin/menu_over_play", menu_over_play, {menu_play, menu_instructions, menu_quit, {4, 35, "Gold: 0 / 2 "}}},
+        {"kvaplin/instructions", instructions,
+         {{3, 1, "                         KVAPLIN"},
+          {4, 1, "     Guide KVAPLIN with the arrow keys"},
+          {10, 1, "              Map:"},
+          {11, 1, "            dark grey - wall             dark green - you"},
+          {14, 1, "              magenta - trampoline"}}},
+        {"kvaplin/level_intro", {{13, 35, 43}}, {{11, 35, "PRVNI           "}, {13, 35, "LEVEL 1  "}}},
+        {"kvaplin/play", {points_line}, {{4, 35, "Gold: 0 / 2 "}}},
+        {"kvaplin/map", {points_line}, {{4, 35, "Gold: 0 / 2 "}}},
+        {"kvaplin_bonus/bonus_intro", {{13, 35, 43}, {14, 33, 45}}, {{13, 35, "LEVEL 10 "}, {14, 33, "BONUS ROUND  "}}},
+        {"kvaplin_bonus/bonus_play", {time_line, points_line}, {{3, 37, "Time 29 "}, {4, 35, "Gold: 0 / 0 "}}},
+        {"kvaplin_game_over/game_over", {{14, 30, 50}}, {{14, 30, " SORRY! GAME OVER! "}}},
+        {"kvaplin_victory/victory", {{12, 18, 59}}, {{12, 18, " CONGRATULATIONS! YOU HAVE WON THE GAME! "}}},
+        {"kvaplin_last_level/last_level", {{12, 10, 68}},
+         {{12, 10, " WELL DONE! YOU HAVE FINISHED THE LAST LEVEL MADE SO FAR! "}}},
+        {"kvedit/level_prompt", prompt_row, {{10, 62, "Level:"}}},
+        {"kvedit/level_prompt_again", prompt_row, {{10, 62, "Level:"}}},
+        {"kvedit/title_prompt", prompt_row, {{10, 62, "Name:"}}},
+        {"kvedit/save_level_prompt", prompt_row, {{10, 62, "Level:"}}},
+        {"kvedit/painting", {}, {}},
+        {"kvedit/saved", {}, {}},
+        {"obredit/name_prompt", {}, {}},
+        {"obredit/painting", {}, {}},
+        {"obredit/region", {}, {}},
+        {"obredit/save_name_prompt", {}, {}},
+        {"obredit/saved", {}, {}},
+        {"obredit_fatal_error/fatal_error", {{14, 1, 79}}, {{14, 1, "Press any key to end the program"}}},
+    };
+}
+
+bool cells_equal(const Frame& one, const Frame& other, int row, int column) {
+    for (int y = (row - 1) * console::cell_height; y < row * console::cell_height; ++y) {
+        for (int x = (column - 1) * console::cell_width; x < column * console::cell_width; ++x) {
+            const auto at = static_cast<std::size_t>(y) * console::screen_width + static_cast<std::size_t>(x);
+            if (one[at] != other[at]) return false;
+        }
+    }
+    return true;
+}
+
+TEST(ScreensInEnglish, ShowTheEnglishTextsInTheFieldsOfTheCzechOnesAndNothingElseChanges) {
+    const std::map<std::string, Frame> czech = all_frames("cs");
+    const std::map<std::string, Frame> english = all_frames("en");
+    const std::vector<EnglishScreen> screens = english_screens();
+    ASSERT_EQ(screens.size(), english.size());
+    for (const EnglishScreen& screen : screens) {
+        ASSERT_TRUE(english.contains(screen.shot)) << screen.shot;
+        const Frame& shown = english.at(screen.shot);
+        for (const Shown& text : screen.texts) {
+            EXPECT_EQ(console::testing::text_at(shown, text.row, text.column, static_cast<int>(text.text.size())), text.text)
+                << screen.shot << " row " << text.row;
+        }
+        for (int row = 1; row <= console::text_rows; ++row) {
+            for (int column = 1; column <= console::text_columns; ++column) {
+                const bool in_field = std::any_of(screen.fields.begin(), screen.fields.end(), [&](const Field& field) {
+                    return field.row == row && column >= field.first && column <= field.last;
+                });
+                if (!in_field) {
+                    EXPECT_TRUE(cells_equal(shown, czech.at(screen.shot), row, column))
+                        << screen.shot << ": the cell at row " << row << ", column " << column << " is not as in Czech";
+                }
+            }
+        }
     }
 }
 
