@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/hosts/headless/headless_host.h"
-#include "console/hosts/held_key_repeat.h"
+#include "console/keys/held_key_repeat.h"
 
 namespace console {
 namespace {

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "game/progress_file.h"
-#include "game/settings_from_options.h"
-#include "game/start_checks.h"
+#include "startup/kvaplin/settings_from_options.h"
+#include "startup/kvaplin/start_checks.h"
 #include "startup/programs.h"
 #include "tests/game/game_fixture.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/screen/frame_layout.h"
-#include "console/hosts/held_key_repeat.h"
+#include "console/keys/held_key_repeat.h"
 #include "console/hosts/sdl/sdl_audio.h"
 #include "console/hosts/sdl/sdl_connection.h"
 #include "console/hosts/sdl/sdl_gamepad.h"

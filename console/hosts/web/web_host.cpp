@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "console/screen/frame_conversion.h"
-#include "console/hosts/held_key_repeat.h"
-#include "console/hosts/key_assembly.h"
-#include "console/hosts/web/web_keys.h"
+#include "console/keys/held_key_repeat.h"
+#include "console/keys/key_assembly.h"
+#include "console/keys/web_keys.h"
 
 // The page's side, in web_host.js.
 extern "C" {
