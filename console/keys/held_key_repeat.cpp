@@ -27,7 +27,7 @@ void HeldKeyRepeat::key_up(int key, Instant when) {
     const bool was_newest = !held_.empty() && held_.back().key == key;
     std::erase_if(held_, [key](const Held& held) { return held.key == key; });
     if (!was_newest) return;
-    resuming_ = !held_.empty() && !held_.back().text.empty();
+    resuming_ = resume_ && !held_.empty() && !held_.back().text.empty();
     next_repeat_ = when + repeat_.delay;
 }
 
@@ -52,6 +52,25 @@ bool HeldKeyRepeat::has_ready(Instant when) const {
 std::optional<Instant> HeldKeyRepeat::next_deadline() const {
     if (!resuming_) return std::nullopt;
     return next_repeat_;
+}
+
+}  // namespace console
+
+namespace console {
+
+std::vector<std::string> HeldKeyRepeat::held_texts() const {
+    std::vector<std::string> texts;
+    for (const Held& held : held_) {
+        if (held.text.empty()) continue;
+        std::erase(texts, held.text);
+        texts.push_back(held.text);
+    }
+    return texts;
+}
+
+void HeldKeyRepeat::release_all() {
+    held_.clear();
+    resuming_ = false;
 }
 
 }  // namespace console

@@ -1,5 +1,6 @@
 #pragma once
-// The repeat of a key that is still held when a key pressed after it is let go. A window system
+// The keys held down, and the repeat of a key that is still held when a key pressed after it is let
+// go. A window system
 // repeats only the newest key held down: hold Right, tap Up, and Right falls silent although it is
 // still down. This gives such a key its repeat back, as the controllers' directions have it: after
 // the repeat delay from the release, then at the repeat rate, until the key is let go, another key
@@ -18,7 +19,8 @@ namespace console {
 
 class HeldKeyRepeat {
 public:
-    explicit HeldKeyRepeat(KeyRepeat repeat) : repeat_(repeat) {}
+    // With `resume` false it only keeps track of the keys held.
+    HeldKeyRepeat(KeyRepeat repeat, bool resume) : repeat_(repeat), resume_(resume) {}
 
     // `text` is the key text that the key gives ("" for keys whose text comes from the layout,
     // which do not repeat here); `repeat` tells the window system's repeat from a fresh press.
@@ -32,6 +34,12 @@ public:
     bool has_ready(Instant when) const;
     std::optional<Instant> next_deadline() const;
 
+    // The key texts of the keys held, each once, the one pressed last at the end; keys whose
+    // text comes from the layout are left out.
+    std::vector<std::string> held_texts() const;
+    // Lets go of every key, as when the window loses the keyboard.
+    void release_all();
+
 private:
     struct Held {
         int key;
@@ -40,6 +48,7 @@ private:
     void add_repeats_until(Instant when);
 
     KeyRepeat repeat_;
+    bool resume_;
     std::vector<Held> held_;     // in the order they went down, the newest last
     bool resuming_ = false;      // the newest held key repeats here, not by the window system
     Instant next_repeat_{};

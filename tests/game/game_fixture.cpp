@@ -114,7 +114,15 @@ void GameSession::key_after_pause(int tick, std::chrono::milliseconds delay, std
 }
 
 void GameSession::repeat_after_pause(int tick, std::chrono::milliseconds delay, std::string text) {
-    tick_keys_.push_back({tick, delay, std::move(text), true});
+    tick_keys_.push_back({tick, delay, std::move(text), TickKey::Kind::repeat});
+}
+
+void GameSession::hold_after_pause(int tick, std::chrono::milliseconds delay, std::string text) {
+    tick_keys_.push_back({tick, delay, std::move(text), TickKey::Kind::hold});
+}
+
+void GameSession::release_after_pause(int tick, std::chrono::milliseconds delay, std::string text) {
+    tick_keys_.push_back({tick, delay, std::move(text), TickKey::Kind::release});
 }
 
 void GameSession::on_tick(int tick, Instant now) {
@@ -122,10 +130,13 @@ void GameSession::on_tick(int tick, Instant now) {
         if (key.tick != tick) continue;
         if (!key.delay) {
             host.press_for_next_tick(key.text);
-        } else if (key.repeat) {
-            host.repeat_at(now + *key.delay, key.text);
-        } else {
-            host.press_at(now + *key.delay, key.text);
+            continue;
+        }
+        switch (key.kind) {
+            case TickKey::Kind::press: host.press_at(now + *key.delay, key.text); break;
+            case TickKey::Kind::repeat: host.repeat_at(now + *key.delay, key.text); break;
+            case TickKey::Kind::hold: host.hold_at(now + *key.delay, key.text); break;
+            case TickKey::Kind::release: host.release_at(now + *key.delay, key.text); break;
         }
     }
     if (record_limit_ < 0) return;

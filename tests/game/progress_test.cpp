@@ -107,7 +107,11 @@ INSTANTIATE_TEST_SUITE_P(Progress, KeptLevels,
                                            KeptText{"Empty", "", std::nullopt}, KeptText{"Zero", "0\n", std::nullopt},
                                            KeptText{"Hundred", "100\n", std::nullopt},
                                            KeptText{"NotANumber", "x7\n", std::nullopt},
-                                           KeptText{"Blank", " 7\n", std::nullopt}),
+                                           KeptText{"Blank", " 7\n", std::nullopt},
+                                           KeptText{"CarriageReturnLineFeed", "7\r\n", 7},
+                                           KeptText{"TwoDigitsCarriageReturnLineFeed", "12\r\n", 12},
+                                           KeptText{"CarriageReturnInside", "1\r2\n", std::nullopt},
+                                           KeptText{"NumberThenMore", "7\nx", 7}),
                          [](const ::testing::TestParamInfo<KeptText>& info) { return info.param.name; });
 
 struct LevelThere {
