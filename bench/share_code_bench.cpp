@@ -16,12 +16,12 @@
 #include "sharing/run_code.h"
 #include "sharing/share_code.h"
 #include "startup/scratch_directory.h"
-#include "tools/content_compiler.h"
-#include "tools/level_replay.h"
-#include "tools/level_search.h"
-#include "tools/level_sharing.h"
-#include "tools/level_source.h"
-#include "tools/run_sharing.h"
+#include "tools/content/content_compiler.h"
+#include "checker/level_replay.h"
+#include "checker/level_search.h"
+#include "tools/sharing/level_sharing.h"
+#include "tools/content/level_source.h"
+#include "tools/sharing/run_sharing.h"
 
 namespace {
 

@@ -48,6 +48,7 @@ void Console::collect_events() {
         ending_ = RecordingEnd::window_closed;
         throw ProgramEnd{0};
     }
+    if (events.held && !replay_) held_keys_ = std::move(events.held);
     for (KeyPress& press : events.presses) {
         // During a replay the host's keys are not the program's: they only stop the replay.
         if (replay_) {

@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/files/binary_file.h"
 #include "console/errors/errors.h"
@@ -72,6 +74,13 @@ public:
     // fresh presses stay in it, in their order. Reads nothing during a replay, whose key polls
     // give what was recorded.
     void drop_key_repeats();
+    // The key poll of a program that acts on keys while they are held down. A fresh press waiting
+    // in the buffer comes first; with none, the newest held key of the first group of `held_keys`
+    // that has one held down (the groups in falling precedence), or "" when none is held. Where
+    // the host tells which keys are held, the keyboard's repeats are dropped unread, since the
+    // held keys stand for them; elsewhere they are read as presses. Recorded and replayed as one
+    // key poll.
+    std::string poll_key_or_held(std::span<const std::span<const std::string_view>> held_keys);
 
     [[noreturn]] void end_program();
 
@@ -130,6 +139,7 @@ private:
     void show_end_prompt();
     void sleep_briefly_if_idle();
     std::string live_poll_key();
+    std::string newest_held_key(std::span<const std::span<const std::string_view>> held_keys) const;
     void live_wait_or_key(int seconds);
     std::int32_t live_clock_hundredths();
 
@@ -162,6 +172,7 @@ private:
     };
     std::deque<BufferedKey> key_buffer_;
     std::uint64_t key_presses_ = 0;  // every press, also those without a key text
+    std::optional<std::vector<std::string>> held_keys_;  // as the host last told them
     bool break_pending_ = false;
     std::optional<Instant> last_empty_poll_;
     int quick_empty_polls_ = 0;  // empty polls in a row, each soon after the one before

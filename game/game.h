@@ -38,8 +38,9 @@ enum class Facing : int { front = 0, right = 1, left = 2 };
 struct Settings {
     int first_level = game::first_level;  // 1 to 99
     bool sound_on = false;                // the sound switch
-    // The key flush of a tick drops only the repeats of a held key; a fresh press stays for the
-    // next tick.
+    // Responsive keys: a held arrow acts every tick it is held (where the host tells the held
+    // keys), and the key flush of a tick drops only the repeats of a held key, so a fresh press
+    // stays for the next tick. Off: the exact flush of every key that came during a tick.
     bool responsive_keys = false;
     // Each level start keeps the highest level reached in the working directory.
     bool keep_progress = false;

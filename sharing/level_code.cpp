@@ -85,7 +85,7 @@ ShareCode make_level_code(const SharedLevel& level) {
 }
 
 SharedLevel read_level_code(const ShareCode& code) {
-    if (code.kind != CodeKind::level) throw CodeError("this is a run code, not a level code");
+    if (code.kind != CodeKind::level) throw CodeError("this is a " + kind_name(code.kind) + ", not a level code");
     SharedLevel level;
     bool has_level = false;
     for (const CodeFile& file : code.files) {

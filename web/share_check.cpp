@@ -13,9 +13,9 @@
 
 #include "sharing/run_code.h"
 #include "sharing/share_code.h"
-#include "tools/level_sharing.h"
-#include "tools/recording_replay.h"
-#include "tools/run_sharing.h"
+#include "tools/sharing/level_sharing.h"
+#include "checker/recording_replay.h"
+#include "tools/sharing/run_sharing.h"
 
 namespace {
 

@@ -122,16 +122,25 @@ void GameSession::key_after_pause(int tick, std::chrono::milliseconds delay, std
 }
 
 void GameSession::repeat_after_pause(int tick, std::chrono::milliseconds delay, std::string text) {
-    tick_keys_.push_back({tick, delay, std::move(text), true});
+    tick_keys_.push_back({tick, delay, std::move(text), TickKey::Kind::repeat});
+}
+
+void GameSession::hold_after_pause(int tick, std::chrono::milliseconds delay, std::string text) {
+    tick_keys_.push_back({tick, delay, std::move(text), TickKey::Kind::hold});
+}
+
+void GameSession::release_after_pause(int tick, std::chrono::milliseconds delay, std::string text) {
+    tick_keys_.push_back({tick, delay, std::move(text), TickKey::Kind::release});
 }
 
 void GameSession::on_tick(int tick, Instant now) {
     for (const TickKey& key : tick_keys_) {
         if (key.tick != tick) continue;
-        if (key.repeat) {
-            host.repeat_at(now + key.delay, key.text);
-        } else {
-            host.press_at(now + key.delay, key.text);
+        switch (key.kind) {
+            case TickKey::Kind::press: host.press_at(now + key.delay, key.text); break;
+            case TickKey::Kind::repeat: host.repeat_at(now + key.delay, key.text); break;
+            case TickKey::Kind::hold: host.hold_at(now + key.delay, key.text); break;
+            case TickKey::Kind::release: host.release_at(now + key.delay, key.text); break;
         }
     }
     if (record_limit_ < 0) return;

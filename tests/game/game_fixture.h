@@ -109,6 +109,10 @@ public:
     void key_after_pause(int tick, std::chrono::milliseconds delay, std::string text);
     // As key_after_pause, a press that the keyboard's repeat sends for a key held down.
     void repeat_after_pause(int tick, std::chrono::milliseconds delay, std::string text);
+    // A key that goes down (a press) or is let go `delay` after the start of the pause of tick
+    // `tick`; the host tells the keys held from the first such event on.
+    void hold_after_pause(int tick, std::chrono::milliseconds delay, std::string text);
+    void release_after_pause(int tick, std::chrono::milliseconds delay, std::string text);
 
     // Records one sample at each tick pause; ends the run at the pause of tick `ticks` + 1
     // (0: runs on).
@@ -138,7 +142,7 @@ private:
         int tick;
         std::chrono::milliseconds delay;
         std::string text;
-        bool repeat = false;
+        enum class Kind { press, repeat, hold, release } kind = Kind::press;
     };
     std::vector<TickKey> tick_keys_;
 };

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "game/progress_file.h"
-#include "game/settings_from_options.h"
-#include "game/start_checks.h"
+#include "startup/kvaplin/settings_from_options.h"
+#include "startup/kvaplin/start_checks.h"
 #include "startup/programs.h"
 #include "tests/game/game_fixture.h"
 
@@ -107,7 +107,11 @@ INSTANTIATE_TEST_SUITE_P(Progress, KeptLevels,
                                            KeptText{"Empty", "", std::nullopt}, KeptText{"Zero", "0\n", std::nullopt},
                                            KeptText{"Hundred", "100\n", std::nullopt},
                                            KeptText{"NotANumber", "x7\n", std::nullopt},
-                                           KeptText{"Blank", " 7\n", std::nullopt}),
+                                           KeptText{"Blank", " 7\n", std::nullopt},
+                                           KeptText{"CarriageReturnLineFeed", "7\r\n", 7},
+                                           KeptText{"TwoDigitsCarriageReturnLineFeed", "12\r\n", 12},
+                                           KeptText{"CarriageReturnInside", "1\r2\n", std::nullopt},
+                                           KeptText{"NumberThenMore", "7\nx", 7}),
                          [](const ::testing::TestParamInfo<KeptText>& info) { return info.param.name; });
 
 struct LevelThere {

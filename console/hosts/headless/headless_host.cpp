@@ -26,6 +26,14 @@ void HeadlessHost::repeat_at(Instant when, std::string text) {
     script_.push_back({when, KeyPress{std::move(text), false, true}, false});
 }
 
+void HeadlessHost::hold_at(Instant when, std::string text) {
+    script_.push_back({when, KeyPress{std::move(text), false}, false, Hold::down});
+}
+
+void HeadlessHost::release_at(Instant when, std::string text) {
+    script_.push_back({when, KeyPress{std::move(text), false}, false, Hold::up});
+}
+
 namespace {
 
 // The time `delay` after the last scripted event, or after `now` when none is pending or the
@@ -63,13 +71,19 @@ HostEvents HeadlessHost::take_events() {
     while (!script_.empty() && script_.front().when <= now_) {
         ScriptedEvent event = std::move(script_.front());
         script_.pop_front();
+        if (event.hold != Hold::none) {
+            if (!held_) held_.emplace();
+            std::erase(*held_, event.press.text);
+            if (event.hold == Hold::down) held_->push_back(event.press.text);
+        }
         if (event.close) {
             events.close_requested = true;
-        } else {
+        } else if (event.hold != Hold::up) {
             events.presses.push_back(std::move(event.press));
         }
         idle_since_ = now_;
     }
+    events.held = held_;
     return events;
 }
 

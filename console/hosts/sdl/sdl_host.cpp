@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/screen/frame_layout.h"
-#include "console/hosts/held_key_repeat.h"
+#include "console/keys/held_key_repeat.h"
 #include "console/hosts/sdl/sdl_audio.h"
 #include "console/hosts/sdl/sdl_connection.h"
 #include "console/hosts/sdl/sdl_gamepad.h"
@@ -155,8 +155,7 @@ struct SdlHost::State {
     void drain_events();
     void handle(const SDL_Event& event);
     bool has_events(Instant when) const {
-        return close_requested || keys.has_ready(when) || gamepads->has_ready(when) ||
-               (held_keys && held_keys->has_ready(when));
+        return close_requested || keys.has_ready(when) || gamepads->has_ready(when) || held_keys->has_ready(when);
     }
     Instant longest_quiet_now() const {
         return gamepads->any_connected() ? longest_quiet_with_controller : longest_quiet;
@@ -180,7 +179,7 @@ struct SdlHost::State {
 
     KeyAssembler keys;
     std::optional<sdl::Gamepads> gamepads;  // made once the window tells the keyboard's repeat
-    std::optional<HeldKeyRepeat> held_keys;  // with resume_held_key_repeat only
+    std::optional<HeldKeyRepeat> held_keys;  // made once the window tells the keyboard's repeat
     bool close_requested = false;
     bool restored = false;
     // The window system's connection, when the host can wait on it directly (-1 otherwise).
@@ -212,16 +211,14 @@ SdlHost::State::State(std::string_view title, const WindowSettings& settings, Ga
     screen = make_screen(window.get(), requested);
 
     // The programs use the keyboard alone; mouse events would only wake the waits.
-    // Key releases matter only to the repeat of a key still held.
     for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
                               SDL_FINGERMOTION, SDL_FINGERDOWN, SDL_FINGERUP}) {
         SDL_EventState(type, SDL_IGNORE);
     }
-    if (!settings.resume_held_key_repeat) SDL_EventState(SDL_KEYUP, SDL_IGNORE);
     SDL_StartTextInput();
     const KeyRepeat repeat = sdl::keyboard_repeat(window.get()).value_or(KeyRepeat{});
     gamepads.emplace(gamepad_buttons, repeat);
-    if (settings.resume_held_key_repeat) held_keys.emplace(repeat);
+    held_keys.emplace(repeat, settings.resume_held_key_repeat);
     update_refresh_interval();
     connection = sdl::window_system_connection(window.get());
     quiet_until = Instant::min();  // making the screen talked to the window system
@@ -290,6 +287,8 @@ void SdlHost::State::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: close_requested = true; break;
+        // The keys held when the window lost the keyboard are let go unseen.
+        case SDL_WINDOWEVENT_FOCUS_LOST: held_keys->release_all(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED: redraw(); break;
@@ -302,11 +301,11 @@ void SdlHost::State::handle(const SDL_Event& event) {
         key.repeat = event.key.repeat != 0;
         const KeyDownMeaning::Kind kind = keys.key_down(key, now());
         if (kind == KeyDownMeaning::Kind::toggle_fullscreen && !key.repeat) toggle_fullscreen();
-        if (held_keys) held_keys->key_down(event.key.keysym.scancode, key, now());
+        held_keys->key_down(event.key.keysym.scancode, key, now());
         break;
     }
     case SDL_KEYUP:
-        if (held_keys) held_keys->key_up(event.key.keysym.scancode, now());
+        held_keys->key_up(event.key.keysym.scancode, now());
         break;
     case SDL_TEXTINPUT: keys.text_input(event.text.text, now()); break;
     default: gamepads->handle(event, now()); break;
@@ -383,9 +382,14 @@ HostEvents SdlHost::take_events() {
     const Instant now = state.now();
     state.show_held_frame_if_due(now);
     state.pump_events_unless_quiet(now);
-    HostEvents events{state.keys.take_ready(now), state.close_requested};
+    HostEvents events{state.keys.take_ready(now), state.close_requested, {}};
     std::ranges::move(state.gamepads->take_ready(now), std::back_inserter(events.presses));
-    if (state.held_keys) std::ranges::move(state.held_keys->take_ready(now), std::back_inserter(events.presses));
+    std::ranges::move(state.held_keys->take_ready(now), std::back_inserter(events.presses));
+    events.held = state.held_keys->held_texts();
+    for (std::string& text : state.gamepads->held_texts()) {
+        std::erase(*events.held, text);
+        events.held->push_back(std::move(text));
+    }
     state.close_requested = false;
     return events;
 }
@@ -405,9 +409,7 @@ void SdlHost::sleep_until(Instant deadline) {
         }
         if (const auto text_deadline = state.keys.next_deadline()) wake = std::min(wake, *text_deadline);
         if (const auto repeat = state.gamepads->next_deadline()) wake = std::min(wake, *repeat);
-        if (state.held_keys) {
-            if (const auto repeat = state.held_keys->next_deadline()) wake = std::min(wake, *repeat);
-        }
+        if (const auto repeat = state.held_keys->next_deadline()) wake = std::min(wake, *repeat);
         state.wait_for_events(now, wake);
     }
 }
