@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/keys/keys.h"
+#include "console/texts/catalogues.h"
 
 namespace startup {
 namespace {
@@ -51,6 +52,16 @@ std::string apply_renderer(Options& options, std::string_view value) {
     return "";
 }
 
+std::string apply_language(Options& options, std::string_view value) {
+    if (!console::language_index(value)) {
+        std::string codes;
+        for (const std::string_view code : console::language_codes()) codes += (codes.empty() ? "" : ", ") + std::string(code);
+        return "not one of the languages built in (" + codes + ")";
+    }
+    options.language = std::string(value);
+    return "";
+}
+
 std::string_view button_name(console::GamepadButton button) {
     switch (button) {
     case console::GamepadButton::a: return "A";
@@ -91,8 +102,12 @@ constexpr std::array window_options{
                apply_scale},
     OptionSpec{"renderer", "KIND", "draw with the software renderer or the gpu; by default the gpu where a driver exists",
                apply_renderer},
+<<<<<<< HEAD
     OptionSpec{"save-settings", "", "remember the keys, sound, scale and full screen of this run for the next ones",
                apply_save_settings},
+=======
+    OptionSpec{"language", "LANG", "show the program's texts in LANG: cs Czech (the default) or en English", apply_language},
+>>>>>>> main
 };
 constexpr std::array help_options{
     OptionSpec{help_option, "", "show this help and end", nullptr},

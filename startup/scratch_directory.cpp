@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <stdexcept>
+
+#include "console/files/plain_file.h"
 #include <system_error>
 
 namespace startup {
@@ -20,6 +22,23 @@ ScratchDirectory::~ScratchDirectory() {
     std::error_code ignored;
     fs::current_path(previous_, ignored);
     fs::remove_all(path_, ignored);
+}
+
+void ScratchDirectory::add_file(const std::string& name, std::string_view bytes) const {
+    // "x": a file already there stays and the write fails.
+    const fs::path path = path_ / name;
+    const console::OwnedFile out = console::open_file(path, "wbx");
+    if (!out || !console::write_text(out.get(), bytes)) throw std::runtime_error("cannot write " + path.string());
+}
+
+// The library's own copy would bring its C++ file streams into the web edition.
+void ScratchDirectory::copy_in(const fs::path& from) const {
+    const console::OwnedFile in = console::open_file(from, "rb");
+    std::string bytes;
+    if (!in || !console::read_in_pieces(in.get(), [&](std::string_view piece) { bytes.append(piece); })) {
+        throw std::runtime_error("cannot read " + from.string());
+    }
+    add_file(from.filename().string(), bytes);
 }
 
 }  // namespace startup
