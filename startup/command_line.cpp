@@ -102,12 +102,9 @@ constexpr std::array window_options{
                apply_scale},
     OptionSpec{"renderer", "KIND", "draw with the software renderer or the gpu; by default the gpu where a driver exists",
                apply_renderer},
-<<<<<<< HEAD
-    OptionSpec{"save-settings", "", "remember the keys, sound, scale and full screen of this run for the next ones",
-               apply_save_settings},
-=======
     OptionSpec{"language", "LANG", "show the program's texts in LANG: cs Czech (the default) or en English", apply_language},
->>>>>>> main
+    OptionSpec{"save-settings", "", "remember the keys, sound, scale, full screen and language of this run for the next starts",
+               apply_save_settings},
 };
 constexpr std::array help_options{
     OptionSpec{help_option, "", "show this help and end", nullptr},

@@ -1,16 +1,11 @@
 #include "startup/settings_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <system_error>
 
-#include "console/files/plain_file.h"
+#include "console/files/whole_file.h"
 
 namespace startup {
 namespace {
@@ -28,7 +23,7 @@ struct Setting {
     std::string_view name;
     std::string_view option;
     std::optional<Arguments> (*arguments)(std::string_view value);  // nothing for a value it does not take
-    std::string (*value)(const Options& options);
+    std::string (*value)(const Options& options);  // "": nothing to remember (the build's default)
 };
 
 std::optional<Arguments> on_or_off(std::string_view value, std::string_view on, std::string_view off) {
@@ -60,6 +55,9 @@ constexpr std::array settings{
     Setting{"full-screen", "fullscreen",
             [](std::string_view value) { return on_or_off(value, "--fullscreen", "--windowed"); },
             [](const Options& options) { return on_or_off(options.window.fullscreen); }},
+    Setting{"language", "language",
+            [](std::string_view value) -> std::optional<Arguments> { return Arguments{"--language", std::string(value)}; },
+            [](const Options& options) { return options.language; }},
 };
 
 const Setting* find_setting(std::string_view name) {
@@ -111,40 +109,17 @@ SettingsRead damaged(std::string what) { return {{}, std::move(what)}; }
 std::string file_text(const std::vector<SettingLine>& lines) {
     std::string text =
         "# The remembered settings of kvaplin, kvedit and obredit: keys responsive or classic, sound on or off,\n"
-        "# scale auto or 1 to 16, full-screen on or off. Options on the command line override them for one\n"
-        "# run; --save-settings writes the settings of a run here.\n";
+        "# scale auto or 1 to 16, full-screen on or off, language cs or en. Options on the command line\n"
+        "# override them for one run; --save-settings writes the settings of a run here.\n";
     for (const SettingLine& line : lines) text += line.name + " = " + line.value + "\n";
     return text;
-}
-
-std::string system_error_text(int number) { return std::generic_category().message(number); }
-
-// Writes `text` as the whole file at `path`, or leaves the file as it was: a new file beside it,
-// made afresh (never through a link), is written, flushed to the disk and renamed over the old.
-// Returns what went wrong, "" when nothing did.
-std::string write_whole_file(const fs::path& path, std::string_view text) {
-    std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0) return system_error_text(errno);
-    std::string failure;
-    for (std::size_t written = 0; written < text.size() && failure.empty();) {
-        const ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) failure = system_error_text(errno);
-        else written += static_cast<std::size_t>(count);
-    }
-    if (failure.empty() && ::fsync(descriptor) != 0) failure = system_error_text(errno);
-    if (::close(descriptor) != 0 && failure.empty()) failure = system_error_text(errno);
-    if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) failure = system_error_text(errno);
-    if (!failure.empty()) ::unlink(temporary.c_str());
-    return failure;
 }
 
 // The lines to write: those of the file, each setting the program takes set to its value in the
 // run's options (added at the end when the file lacks it).
 std::vector<SettingLine> lines_to_save(const Program& program, const Options& options, std::vector<SettingLine> lines) {
     for (const Setting& setting : settings) {
-        if (!offers_option(program, setting.option)) continue;
+        if (!offers_option(program, setting.option) || setting.value(options).empty()) continue;
         const auto found = std::find_if(lines.begin(), lines.end(), [&](const SettingLine& line) { return line.name == setting.name; });
         if (found != lines.end()) {
             found->value = setting.value(options);
@@ -160,8 +135,12 @@ std::string save_settings(const Program& program, const fs::path& path, const Op
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     if (error) return path.parent_path().string() + ": " + error.message();
-    const std::string failure = write_whole_file(path, file_text(lines_to_save(program, options, lines)));
-    return failure.empty() ? "" : path.string() + ": the settings are not saved: " + failure;
+    try {
+        console::files::write_whole_file(path, file_text(lines_to_save(program, options, lines)));
+    } catch (const console::files::FileError& failed) {
+        return "the settings are not saved: " + std::string(failed.what());
+    }
+    return "";
 }
 
 }  // namespace
@@ -184,24 +163,18 @@ std::optional<fs::path> settings_file_path() {
 }
 
 SettingsRead read_settings_file(const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found) return {};
-    if (error) return damaged(error.message());
-    if (status.type() != fs::file_type::regular) return damaged("not a plain file");
-    if (fs::file_size(path, error) > largest_settings_file || error) return damaged("too large for a settings file");
-    console::OwnedFile file = console::open_file(path, "rb");
-    if (!file) return damaged(system_error_text(errno));
-    std::string text;
-    if (!console::read_in_pieces(file.get(), [&](std::string_view piece) { text += piece; }) ||
-        text.size() > largest_settings_file) {
-        return damaged("cannot be read whole");
+    std::optional<std::string> text;
+    try {
+        text = console::files::read_small_file(path, largest_settings_file);
+    } catch (const console::files::FileError& failed) {
+        return damaged(failed.reason());
     }
+    if (!text) return {};
     SettingsRead read;
     int number = 0;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        if (std::string wrong = take_line(std::string_view(text).substr(start, end - start), ++number, read.lines);
+    for (std::size_t start = 0; start < text->size();) {
+        const std::size_t end = std::min(text->find('\n', start), text->size());
+        if (std::string wrong = take_line(std::string_view(*text).substr(start, end - start), ++number, read.lines);
             !wrong.empty()) {
             return damaged(std::move(wrong));
         }

@@ -4,7 +4,7 @@
 // and that --save-settings writes with the settings of the run. A line of a name this build does
 // not know is kept as it stands and otherwise left alone, so that a newer build's settings survive
 // an older one. A file that is damaged (a line that is no setting, a bad value, a setting twice,
-// too large, not a plain file) is named in one line and ignored as a whole; only --save-settings
+// too large, not a regular file) is named in one line and ignored as a whole; only --save-settings
 // writes over it.
 
 #include <filesystem>

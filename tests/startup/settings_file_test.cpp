@@ -54,10 +54,10 @@ TEST(SettingsFile, ARunsSettingsAreSavedTakenAtTheNextStartAndOverriddenForOneRu
     EXPECT_EQ(first.error, "");
     EXPECT_FALSE(fs::exists(file));
 
-    const Started saving = run(kvaplin_program(), {"--save-settings", "--classic-keys", "--sound", "--scale", "3", "--fullscreen"}, file);
+    const Started saving = run(kvaplin_program(), {"--save-settings", "--classic-keys", "--sound", "--scale", "3", "--fullscreen", "--language", "en"}, file);
     EXPECT_EQ(saving.error, "");
     const std::string saved = text_of(file);
-    for (const char* line : {"\nkeys = classic\n", "\nsound = on\n", "\nscale = 3\n", "\nfull-screen = on\n"}) {
+    for (const char* line : {"\nkeys = classic\n", "\nsound = on\n", "\nscale = 3\n", "\nfull-screen = on\n", "\nlanguage = en\n"}) {
         EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
     }
 
@@ -67,6 +67,7 @@ TEST(SettingsFile, ARunsSettingsAreSavedTakenAtTheNextStartAndOverriddenForOneRu
     EXPECT_TRUE(later.parsed.options.sound);
     EXPECT_EQ(later.parsed.options.window.scale, 3);
     EXPECT_TRUE(later.parsed.options.window.fullscreen);
+    EXPECT_EQ(later.parsed.options.language, "en");
 
     const Started overridden = run(kvaplin_program(), {"--responsive-keys", "--no-sound", "--windowed", "--scale", "1"}, file);
     EXPECT_TRUE(overridden.parsed.options.responsive_keys);
@@ -110,8 +111,9 @@ TEST(SettingsFile, ADamagedFileIsNamedInOneLineIgnoredAndLeftAsItIs) {
         {"keys classic\n", "line 1: not a setting of the form 'name = value'"},
         {"sound = on\n\n# two\nsound = off\n", "line 4: 'sound' is set twice"},
         {"keys = classic\nscale = 99\n", "'scale = 99': bad value '99' for option '--scale'"},
+        {"language = xx\n", "'language = xx': bad value 'xx' for option '--language'"},
         {"keys = \x01\n", "line 1: not a setting of the form 'name = value'"},
-        {"keys = classic\n" + std::string(5000, '#') + "\n", "too large for a settings file"},
+        {"keys = classic\n" + std::string(5000, '#') + "\n", "longer than 4096 bytes"},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);
@@ -135,7 +137,7 @@ TEST(SettingsFile, ADamagedFileIsNamedInOneLineIgnoredAndLeftAsItIs) {
     // A folder in the file's place is no settings file, and cannot be saved over.
     fs::remove(file);
     fs::create_directory(file);
-    EXPECT_EQ(run(kvaplin_program(), {}, file).error, "kvaplin: " + file.string() + ": not a plain file; its settings are ignored\n");
+    EXPECT_EQ(run(kvaplin_program(), {}, file).error, "kvaplin: " + file.string() + ": not a regular file; its settings are ignored\n");
     const Started blocked = run(kvaplin_program(), {"--save-settings"}, file);
     EXPECT_NE(blocked.error.find("the settings are not saved"), std::string::npos) << blocked.error;
     EXPECT_TRUE(fs::is_directory(file));
