@@ -4,7 +4,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "console/files/plain_file.h"
+#include "console/files/whole_file.h"
+#include "console/text/printable.h"
 #include "console/recording/recording_file.h"
 #include "sharing/run_code.h"
 
@@ -18,29 +19,30 @@ constexpr std::string_view link_anchors[] = {"#watch=", "#play="};
 
 // At most `limit` + 1 bytes of the file; nothing when it cannot be read.
 std::optional<std::string> file_text(const fs::path& path, std::size_t limit) {
-    const console::OwnedFile in = console::open_file(path, "rb");
-    if (!in) return std::nullopt;
-    std::string text;
-    text.resize(limit + 1);
-    text.resize(std::fread(text.data(), 1, text.size(), in.get()));
-    return text;
-}
-
-// The file with these bytes; with "wbx" a file already there stays and the write fails.
-void write_file(const fs::path& path, std::string_view bytes, const char* mode = "wb") {
-    const console::OwnedFile out = console::open_file(path, mode);
-    if (!out || !console::write_text(out.get(), bytes)) throw std::runtime_error("cannot write " + path.string());
-}
-
-// A copy of the file that replaces none (the library's own copy would bring its C++ file
-// streams into the web edition).
-void copy_new_file(const fs::path& from, const fs::path& to) {
-    const console::OwnedFile in = console::open_file(from, "rb");
-    std::string bytes;
-    if (!in || !console::read_in_pieces(in.get(), [&](std::string_view piece) { bytes.append(piece); })) {
-        throw std::runtime_error("cannot read " + from.string());
+    try {
+        return console::files::read_file_start(path, limit + 1);
+    } catch (const console::files::FileError&) {
+        return std::nullopt;
     }
-    write_file(to, bytes, "wbx");
+}
+
+void write_file(const fs::path& path, std::string_view bytes) {
+    try {
+        console::files::write_whole_file(path, bytes);
+    } catch (const console::files::FileError& error) {
+        throw std::runtime_error(std::string("cannot write ") + error.what());
+    }
+}
+
+// A copy of the file that replaces none.
+void copy_new_file(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(to, error))) throw std::runtime_error("cannot write " + console::printable(to.string()));
+    try {
+        console::files::copy_small_file(from, to, console::files::whole_file_limit);
+    } catch (const console::files::FileError& failure) {
+        throw std::runtime_error(std::string("cannot copy ") + failure.what());
+    }
 }
 
 }  // namespace
