@@ -57,9 +57,8 @@ std::vector<Place> explore(const PlayModel& model) {
             state.energy = game::movement::full_energy;
             const TickEnd end = model.tick(state, key);
             if (end == TickEnd::lost) continue;
-            // A tick steps sideways first, then up or down: it passes the cell between as well.
-            const bool door = end == TickEnd::won || is_door(model, state.x, state.y) ||
-                              (state.x != from.x && is_door(model, state.x, from.y));
+            const Cell passed = cell_passed(from, state);
+            const bool door = end == TickEnd::won || is_door(model, state.x, state.y) || is_door(model, passed.x, passed.y);
             PickupSet coins = state.taken;
             for (std::size_t pickup = 0; pickup < model.pickups().size(); ++pickup) {
                 if (!model.is_coin(pickup)) coins.reset(pickup);

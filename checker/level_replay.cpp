@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "checker/game_runner.h"
 #include "console/console.h"
 #include "console/hosts/headless/headless_host.h"
 #include "formats/level_file.h"
@@ -19,17 +20,7 @@ namespace {
 
 using console::Instant;
 
-// Tells the replay about each tick pause of the game: a sleep of exactly the tick pause.
-class ReplayHost : public console::HeadlessHost {
-public:
-    std::function<void(Instant)> on_tick_pause;
-    void sleep_until(Instant deadline) override {
-        if (deadline - now() == game::tick_pause && on_tick_pause) on_tick_pause(now());
-        HeadlessHost::sleep_until(deadline);
-    }
-};
-
-struct ReplayOver {};
+using ReplayOver = GameRunner::Stop;
 
 void write_level_file(int level_number, const formats::EditorLevel& level) {
     console::BinaryFile file = console::open_binary(formats::level_file_name(level_number));
@@ -65,16 +56,6 @@ private:
     int level_number_;
 };
 
-std::string key_text(Key key) {
-    switch (key) {
-        case Key::left: return std::string(console::key::left);
-        case Key::right: return std::string(console::key::right);
-        case Key::up: return std::string(console::key::up);
-        case Key::none: break;
-    }
-    return {};
-}
-
 std::string where(int x, int y, int counter) {
     return "column " + std::to_string(x) + ", row " + std::to_string(y) + ", jump counter " + std::to_string(counter);
 }
@@ -104,13 +85,13 @@ ReplayResult replay_level_here(const LevelSource& level, int level_number, const
         expected.push_back(state);
     }
 
-    ReplayHost host;
-    console::Console console(host, "kvaplin");
-    game::Game game(console, game::Settings{setup.first_level.value_or(level_number), false});
+    GameRunner runner(game::Settings{setup.first_level.value_or(level_number), false});
+    TickHost& host = runner.host;
+    const game::Game& game = runner.game;
     std::optional<RecordingUntilWon> recorder;
     if (setup.recorder != nullptr) {
         recorder.emplace(*setup.recorder, game, level_number);
-        console.record_inputs(*recorder);
+        runner.console.record_inputs(*recorder);
     }
     ReplayResult result;
     bool diverged = false;
@@ -119,7 +100,7 @@ ReplayResult replay_level_here(const LevelSource& level, int level_number, const
     const int tick_limit =
         static_cast<int>(keys.size()) + (wait_out_bonus ? (game::bonus_seconds + 5) * 1000 / 60 : 2);
 
-    host.on_tick_pause = [&](Instant now) {
+    host.set_tick_observer([&](int, Instant) {
         if (game.level_number() > level_number) throw ReplayOver{};
         if (game.level_number() != level_number) return;
         if (game.lives() < lives_at_start) {
@@ -152,20 +133,11 @@ ReplayResult replay_level_here(const LevelSource& level, int level_number, const
             }
         }
         if (tick > tick_limit) throw ReplayOver{};
-        // The key of the next tick comes halfway through this tick's pause.
-        if (tick < static_cast<int>(keys.size()) && keys[static_cast<std::size_t>(tick)] != Key::none) {
-            host.press_at(now + game::tick_pause / 2, key_text(keys[static_cast<std::size_t>(tick)]));
-        }
-    };
+        if (tick < static_cast<int>(keys.size())) host.press_for_next_tick(keys[static_cast<std::size_t>(tick)]);
+    });
     host.set_idle_limit(std::chrono::seconds(120));
     host.press_at(setup.menu_enter, std::string(console::key::enter));
-
-    try {
-        game.run();
-    } catch (const ReplayOver&) {
-    } catch (const console::ProgramEnd&) {
-    } catch (const console::HeadlessHost::ScriptEnded&) {
-    }
+    runner.run();
 
     result.won = game.level_number() > level_number && game.lives() == lives_at_start;
     if (result.won && !result.followed) {
@@ -193,13 +165,14 @@ PlaythroughResult play_through(const std::vector<LevelSource>& levels, const std
 }
 
 PlaythroughResult play_levels(const std::vector<std::vector<Key>>& keys, console::InputRecorder* recorder) {
-    ReplayHost host;
-    console::Console console(host, "kvaplin");
-    game::Game game(console);
+    GameRunner runner;
+    TickHost& host = runner.host;
+    console::Console& console = runner.console;
+    game::Game& game = runner.game;
     PlaythroughResult result;
     int playing = 0;
     int tick = 0;
-    host.on_tick_pause = [&](Instant now) {
+    host.set_tick_observer([&](int, Instant) {
         if (game.level_number() != playing) {
             playing = game.level_number();
             tick = 0;
@@ -208,10 +181,8 @@ PlaythroughResult play_levels(const std::vector<std::vector<Key>>& keys, console
         ++result.ticks;
         if (playing < 1 || playing > static_cast<int>(keys.size())) return;
         const std::vector<Key>& level_keys = keys[static_cast<std::size_t>(playing - 1)];
-        if (tick < static_cast<int>(level_keys.size()) && level_keys[static_cast<std::size_t>(tick)] != Key::none) {
-            host.press_at(now + game::tick_pause / 2, key_text(level_keys[static_cast<std::size_t>(tick)]));
-        }
-    };
+        if (tick < static_cast<int>(level_keys.size())) host.press_for_next_tick(level_keys[static_cast<std::size_t>(tick)]);
+    });
     host.set_idle_limit(std::chrono::seconds(120));
     host.press_at(std::chrono::milliseconds(100), std::string(console::key::enter));
     // The closing screen after the last level waits for a key: it comes three seconds on.

@@ -157,12 +157,12 @@ private:
         best.assign(table_size, -1);
         reached.assign(static_cast<std::size_t>(column_span) * row_span, 0);
         queue.assign(1, start);
-        const auto mark = [&](const PlayState& state) {
-            if (state.x >= 0 && state.x < column_span && state.y + row_offset >= 0 && state.y + row_offset < row_span) {
-                reached[static_cast<std::size_t>(state.x) * row_span + static_cast<std::size_t>(state.y + row_offset)] = 1;
+        const auto mark = [&](Cell cell) {
+            if (cell.x >= 0 && cell.x < column_span && cell.y + row_offset >= 0 && cell.y + row_offset < row_span) {
+                reached[static_cast<std::size_t>(cell.x) * row_span + static_cast<std::size_t>(cell.y + row_offset)] = 1;
             }
         };
-        mark(start);
+        mark({start.x, start.y});
         if (in_table(start)) best[table_index(start)] = static_cast<std::int16_t>(start.energy);
         for (std::size_t next = 0; next < queue.size(); ++next) {
             for (const Key key : all_keys) {
@@ -172,8 +172,11 @@ private:
                 const TickEnd end = model_.tick(state, key);
                 state.taken = start.taken;
                 state.coins_eaten = start.coins_eaten;
+                // A door or coin stepped into is reached even when the figure falls on in the same
+                // tick, or loses its life after the step.
+                mark(cell_passed(queue[next], state));
                 if (end == TickEnd::lost || state.energy < options_.energy_floor) continue;
-                mark(state);
+                mark({state.x, state.y});
                 if (end == TickEnd::won || !in_table(state)) continue;
                 std::int16_t& known = best[table_index(state)];
                 if (known >= state.energy) continue;

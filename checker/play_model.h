@@ -33,7 +33,13 @@ enum class TickEnd { goes_on, won, lost };
 struct Cell {
     int x;
     int y;
+    bool operator==(const Cell&) const = default;
 };
+
+// A tick steps sideways first and then moves up or down, redrawing the window at each move: a tick
+// that did both passed the cell beside its start, in the start's row, before it ended elsewhere.
+// Its door opens and its pickups are eaten there as in the cell where the tick ends.
+inline Cell cell_passed(const PlayState& from, const PlayState& to) { return {to.x, from.y}; }
 
 class PlayModel {
 public:

@@ -79,6 +79,7 @@ Game::Step Game::tick() {
     });
     if (!ran_on) return ended;
 
+    if (tick_watcher_) tick_watcher_(tick_pause);
     console_.pause(tick_pause);
 
     // Keys that came while a key was being acted on are dropped (with responsive keys only the

@@ -8,8 +8,9 @@
 namespace game {
 
 inline Settings settings_from_options(const startup::Options& options) {
-    // A replay shows a game played before; it reaches no level of this player's.
-    return {options.level.value_or(first_level), options.sound, options.responsive_keys, !options.replay};
+    // A replay shows a game played before and a shared level plays in a scratch folder: neither
+    // reaches a level of this player's.
+    return {options.level.value_or(first_level), options.sound, options.responsive_keys, !options.replay && !options.play};
 }
 
 }  // namespace game

@@ -53,6 +53,30 @@ tools::LevelSource ledge_four_cells_up() {
     });
 }
 
+// The door at the end of a ledge with a wall above it and nothing below: the step into it that
+// opens it wins at once, but the same step with the coin not yet eaten falls on in the same tick,
+// so the figure never ends a tick in the door's cell, and from the shaft below it a jump rises
+// three cells, not back to the door. Eight presses of Right win the level.
+TEST(LevelCheck, ADoorEnteredOnlyInAFallIsStillWithinReach) {
+    const auto level = drawn({
+        "###########",
+        "#........##",
+        "#S.o.....D#",
+        "#########.#",
+        "#########.#",
+        "#########.#",
+        "#########.#",
+        "###########",
+    });
+    const tools::LevelCheck check = tools::check_level(level, 3);
+    EXPECT_TRUE(check.passed) << check.report;
+    // The first tick ends the level's intro; a key can follow only a tick without one.
+    std::vector<tools::Key> keys{tools::Key::none};
+    for (int step = 0; step < 8; ++step) keys.insert(keys.end(), {tools::Key::right, tools::Key::none});
+    const tools::ReplayResult replay = tools::replay_level(level, 3, keys);
+    EXPECT_TRUE(replay.won) << replay.report;
+}
+
 TEST(LevelCheck, ALedgeFourCellsUpCannotBeWonAndTheReportSaysWhere) {
     const auto level = ledge_four_cells_up();
     const tools::LevelCheck check = tools::check_level(level, 3);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/game_runner.h"
 #include "console/console.h"
 #include "console/hosts/headless/headless_host.h"
 #include "game/game.h"
@@ -28,18 +29,6 @@ using console::Instant;
 
 struct ShotTaken {};
 
-// Tells about the game's tick pauses, as well as every sleep.
-class ShotHost : public console::HeadlessHost {
-public:
-    std::function<void(Instant)> on_tick_pause;
-    std::function<void(Instant)> on_sleep;
-    void sleep_until(Instant deadline) override {
-        if (deadline - now() == game::tick_pause && on_tick_pause) on_tick_pause(now());
-        if (on_sleep) on_sleep(now());
-        HeadlessHost::sleep_until(deadline);
-    }
-};
-
 template <typename Program>
 void run_until_shot(Program program) {
     try {
@@ -50,16 +39,6 @@ void run_until_shot(Program program) {
     } catch (const console::HeadlessHost::ScriptEnded&) {
     }
     throw std::runtime_error("the program ended before its screenshot was taken");
-}
-
-std::string key_text(tools::Key key) {
-    switch (key) {
-        case tools::Key::left: return std::string(console::key::left);
-        case tools::Key::right: return std::string(console::key::right);
-        case tools::Key::up: return std::string(console::key::up);
-        case tools::Key::none: break;
-    }
-    return {};
 }
 
 class Shots {
@@ -73,27 +52,27 @@ public:
     }
 
     // Saves the screen as `name` at the first sleep after 3 s once the key script has run out.
-    void shoot_when_idle(ShotHost& host, const console::Console& console, const std::string& name) const {
-        host.on_sleep = [this, &host, &console, name](Instant now) {
+    void shoot_when_idle(console::HeadlessHost& host, const console::Console& console, const std::string& name) const {
+        host.set_sleep_observer([this, &host, &console, name](Instant now) {
             if (now >= 3s && !host.script_pending()) {
                 save(console, name);
                 throw ShotTaken{};
             }
-        };
+        });
     }
 
     void menu() const {
-        ShotHost host;
+        console::HeadlessHost host;
         console::Console console(host, "kvaplin");
         game::Game game(console);
         // A key the menu ignores wakes it at 500 ms; its next wait shows the finished menu.
         host.press_at(500ms, " ");
-        host.on_sleep = [&](Instant now) {
+        host.set_sleep_observer([&](Instant now) {
             if (now >= 500ms) {
                 save(console, "menu");
                 throw ShotTaken{};
             }
-        };
+        });
         run_until_shot([&] { game.run(); });
     }
 
@@ -106,13 +85,14 @@ public:
             const tools::LevelSource parsed = tools::parse_level(tools::read_text_file(source));
             solutions.push_back(tools::search_level(parsed.cells, number).keys);
         }
-        ShotHost host;
-        console::Console console(host, "kvaplin");
-        game::Game game(console);
+        tools::GameRunner runner;
+        tools::TickHost& host = runner.host;
+        const console::Console& console = runner.console;
+        const game::Game& game = runner.game;
         int playing = 0;
         int ticks = 0;
         bool map_requested = false;
-        host.on_tick_pause = [&](Instant now) {
+        host.set_tick_observer([&](int, Instant) {
             if (game.level_number() != playing) {
                 playing = game.level_number();
                 ticks = 0;
@@ -128,27 +108,25 @@ public:
                     throw ShotTaken{};
                 }
                 map_requested = true;
-                host.press_at(now + game::tick_pause / 2, std::string(console::key::tab));
+                host.press_for_next_tick(std::string(console::key::tab));
                 return;
             }
             if (map_requested) return;
-            if (ticks < static_cast<int>(keys.size()) && keys[static_cast<std::size_t>(ticks)] != tools::Key::none) {
-                host.press_at(now + game::tick_pause / 2, key_text(keys[static_cast<std::size_t>(ticks)]));
-            }
-        };
-        host.on_sleep = [&](Instant) {
+            if (ticks < static_cast<int>(keys.size())) host.press_for_next_tick(keys[static_cast<std::size_t>(ticks)]);
+        });
+        host.set_sleep_observer([&](Instant) {
             // The map overlay waits for a key with Tab as the last key read.
             if (map_requested && game.last_key() == console::key::tab) {
                 save(console, name);
                 throw ShotTaken{};
             }
-        };
+        });
         host.press_at(100ms, std::string(console::key::enter));
-        run_until_shot([&] { game.run(); });
+        run_until_shot([&] { runner.game.run(); });
     }
 
     void level_editor() const {
-        ShotHost host;
+        console::HeadlessHost host;
         console::Console console(host, "kvedit");
         level_editor::LevelEditor editor(console);
         host.type_after(200ms, "9\r");
@@ -160,7 +138,7 @@ public:
     }
 
     void picture_editor() const {
-        ShotHost host;
+        console::HeadlessHost host;
         console::Console console(host, "obredit");
         picture_editor::PictureEditor editor(console);
         host.type_after(200ms, "man1.obr\r");
