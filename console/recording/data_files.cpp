@@ -6,6 +6,7 @@
 #include "console/files/whole_file.h"
 #include "console/recording/recording_file.h"
 #include "console/recording/recording_text.h"
+#include "console/text/printable.h"
 
 namespace console {
 
@@ -42,15 +43,15 @@ std::vector<std::string> data_file_differences(const std::vector<DataFile>& reco
     for (const DataFile& file : recorded) {
         const auto found = present.find(file.name);
         if (found == present.end()) {
-            differences.push_back(file.name + " is missing or empty; the recording was made with it");
+            differences.push_back(printable(file.name) + " is missing or empty; the recording was made with it");
         } else {
-            if (!(*found->second == file)) differences.push_back(file.name + " differs from the one the recording was made with");
+            if (!(*found->second == file)) differences.push_back(printable(file.name) + " differs from the one the recording was made with");
             present.erase(found);
         }
     }
     if (recorded_only) return differences;
     for (const auto& [name, file] : present) {
-        differences.push_back(name + " was missing or empty when the recording was made");
+        differences.push_back(printable(name) + " was missing or empty when the recording was made");
     }
     return differences;
 }
