@@ -107,7 +107,7 @@ std::variant<std::unique_ptr<RunRecording>, int> RunRecording::prepare(const Pro
             return 2;
         }
         options.level = run->shared_play_->first_level();
-        for (const std::string& line : text_lines(run->shared_play_->notice(*options.play))) error += name + ": " + line + '\n';
+        for (const std::string& line : text_lines(run->shared_play_->notice())) error += name + ": " + line + '\n';
     }
     if (options.replay) {
         const std::string path = *options.replay;

@@ -156,8 +156,9 @@ TEST(SharedPlay, PlaysTheCodesLevelsAtTheirNumbersInAScratchCopyAndLeavesTheFold
         }
         EXPECT_EQ(said, "kvaplin: playing the 2 shared levels 13 to 14 in order, with the pictures the code carries, in a "
                         "scratch copy of this folder: your files stay as they are\n"
-                        "kvaplin: to keep them here, import the code: kvcheck --import " + argument +
-                        " . (--pictures takes its pictures too)\n");
+                        "kvaplin: to keep them, import the code: kvcheck --import " +
+                        (argument == code ? code : (scratch.path() / argument).string()) + " " + scratch.path().string() +
+                        " (--pictures takes its pictures too)\n");
         EXPECT_EQ(std::filesystem::current_path(), scratch.path());
         EXPECT_EQ(text_of("uroven13.ur"), level_file('\2'));
         EXPECT_EQ(text_of("zed.obr"), "mine");
