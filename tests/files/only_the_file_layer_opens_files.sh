@@ -2,8 +2,9 @@
 # Only the file layer (console/files/) opens, creates, renames or copies files: every other file
 # of the programs, tools, web checker, packaging, fuzz targets and benchmarks goes through it, so
 # that each file is read only when it is a regular file, written whole through a temporary, and
-# kept by the web store. Tests may make their fixtures as they like. The font generator runs at
-# build time, before the console library exists, and reads the build's own inputs.
+# kept by the web store. Tests may make their fixtures as they like. The generators of the font
+# and of the message catalogues run at build time, before the console library exists, on the
+# build's own inputs.
 # Usage: only_the_file_layer_opens_files.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
@@ -23,7 +24,7 @@ scan() {
   local root=$1 pattern
   for pattern in "${patterns[@]}"; do
     (cd "$root" && grep -rnP --include='*.cpp' --include='*.h' --include='*.c' "$pattern" . 2>/dev/null) |
-      grep -vE '^\./(console/files|tests|console/font|build[^/]*|node_modules)/' || true
+      grep -vE '^\./(console/files/|tests/|build[^/]*/|node_modules/|console/font/(generate_font_glyphs|psf_font|drawn_glyphs)\.cpp:|console/texts/(compile_catalogues|po_file)\.cpp:)' || true
   done
 }
 
