@@ -235,6 +235,21 @@ TEST(LevelPack, IsMadeAsALevelCodeForOneLevelAndAPackCodeForMore) {
     EXPECT_EQ(back.pictures, five.pictures);
 }
 
+// The level map holds the columns and rows 0 to 50: a header's highest index of 50 fits it, one
+// of 51 (a column or row more than the map) is refused, whichever of the two it is.
+TEST(LevelPack, AHeaderOneColumnOrRowLargerThanTheMapIsRefused) {
+    const std::string fifty("\0\0\x48\x42", 4);      // 50.0
+    const std::string fifty_one("\0\0\x4c\x42", 4);  // 51.0
+    const std::string cells(51 * 51 * 2, '\1');
+    const auto with_header = [&](const std::string& width, const std::string& height) {
+        return CodeFile{"uroven4.ur", width + height + cells + "Title           "};
+    };
+    EXPECT_EQ(levels_refusal(code_of("kvl1.", {with_header(fifty, fifty)})), "accepted");
+    for (const CodeFile& file : {with_header(fifty_one, fifty), with_header(fifty, fifty_one)}) {
+        EXPECT_EQ(levels_refusal(code_of("kvl1.", {file})), "uroven4.ur is larger than the game's level map");
+    }
+}
+
 TEST(LevelPack, RefusesWithTheReason) {
     struct Case {
         std::string name;
