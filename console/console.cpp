@@ -1,6 +1,7 @@
 // The console's construction and its link to the host: collecting key presses into the key buffer
 // and showing a changed screen whenever the program polls or waits.
 #include "console/console.h"
+#include "console/texts/catalogues.h"
 
 #include <string>
 
@@ -27,7 +28,8 @@ Console::Console(Host& host, std::string_view program_name)
     : host_(host),
       program_name_(program_name),
       module_name_(module_name_for(program_name)),
-      tones_(std::make_unique<TonePlayer>(*this)) {}
+      tones_(std::make_unique<TonePlayer>(*this)),
+      language_(language_index(default_language).value_or(0)) {}
 
 Console::~Console() = default;
 

@@ -21,6 +21,7 @@
 #include "console/files/numbers.h"
 #include "console/recording/recorded_input.h"
 #include "console/screen/sprite_block.h"
+#include "console/texts/text_ids.h"
 
 namespace console {
 
@@ -92,6 +93,13 @@ public:
     // `target_length` 0 returns the line as typed, 16 cuts or pads it to 16 characters.
     std::string line_input(std::string_view prompt, int target_length);
 
+    // Texts: every text a program shows comes from the message catalogue of the language chosen,
+    // Czech unless another is set. set_language returns false, and changes nothing, when no
+    // catalogue of that language ("cs", "en") is built in.
+    bool set_language(std::string_view code);
+    std::string_view language() const;
+    std::string_view text(Text text) const;
+
     // Tones and tunes.
     void play_tone(int frequency, float duration);
     void play_tune(std::string_view tune);
@@ -158,6 +166,7 @@ private:
     std::string program_name_;
     std::string module_name_;
     std::unique_ptr<TonePlayer> tones_;
+    std::size_t language_;  // an index into the catalogues
 
     Frame screen_{};
     bool graphics_mode_ = false;

@@ -27,6 +27,7 @@ struct Options {
     std::optional<double> speed;        // kvaplin: the replay's pace, 1 the recorded one, 0 without waits
     bool responsive_keys = false;       // kvaplin: the key flush keeps fresh presses (window.resume_held_key_repeat too)
     bool continue_play = false;         // kvaplin: start at the highest level reached before
+    std::string language;               // the catalogue of the texts shown ("cs", "en"); "": the default
 };
 
 // Stores a value in the options. Returns what is wrong with the value, or "" when it is taken.
