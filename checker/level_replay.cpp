@@ -62,8 +62,10 @@ std::string where(int x, int y, int counter) {
 
 }  // namespace
 
-ReplayResult replay_level(const LevelSource& level, int level_number, const std::vector<Key>& keys, bool wait_out_bonus) {
+ReplayResult replay_level(const LevelSource& level, int level_number, const std::vector<Key>& keys, bool wait_out_bonus,
+                          const ReplayFiles& files) {
     const startup::ScratchDirectory scratch("kvcheck");
+    for (const ReplayFile& file : files) scratch.add_file(file.name, file.bytes);
     for (int before = 1; before < level_number; ++before) write_level_file(before, stand_in_level());
     formats::EditorLevel replayed;
     replayed.cells = level.cells;

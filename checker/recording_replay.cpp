@@ -1,5 +1,7 @@
 #include "checker/recording_replay.h"
 
+#include "console/files/whole_file.h"
+
 #include <algorithm>
 
 #include "console/hosts/headless/headless_host.h"
@@ -74,7 +76,9 @@ std::string solution_recording(int level_number, const fs::path& directory) {
                                      startup::recorded_arguments(options), files});
     const fs::path source = fs::absolute(directory);
     const startup::ScratchDirectory scratch("kvcheck");
-    for (const console::DataFile& file : files) fs::copy_file(source / file.name, file.name);
+    for (const console::DataFile& file : files) {
+        console::files::copy_small_file(source / file.name, file.name, console::files::whole_file_limit);
+    }
     const ReplayResult replayed = replay_level_here(
         level, level_number, search.keys,
         {.wait_out_bonus = !search.won, .recorder = &writer, .menu_enter = std::chrono::seconds(1), .first_level = {}});

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "console/text/printable.h"
 #include "formats/level_file.h"
 #include "sharing/level_code.h"
 
@@ -135,19 +136,19 @@ std::variant<std::unique_ptr<RunRecording>, int> RunRecording::prepare(const Pro
         }
         const console::RecordingHeader& header = run->replayed_->header;
         if (header.program != program.name) {
-            error += name + ": " + shown + "a recording of " + header.program + ", not of " + std::string(program.name) + '\n';
+            error += name + ": " + shown + "a recording of " + console::printable(header.program) + ", not of " + std::string(program.name) + '\n';
             return 2;
         }
         std::string wrong;
         const std::optional<Options> recorded = recorded_options(program, header, options, wrong);
         if (!recorded) {
-            error += name + ": " + shown + wrong + '\n';
+            error += name + ": " + shown + console::printable(wrong) + '\n';
             return 2;
         }
         options = *recorded;
         if (header.version != build_version()) {
             error += name + ": warning: " + (shown.empty() ? "the run" : path) + " was recorded with version " +
-                     header.version + "; the replay may go another way\n";
+                     console::printable(header.version) + "; the replay may go another way\n";
         }
         run->compared_files_ = run->code_replay_ ? run->code_replay_->compared_files()
                                                  : console::data_files(".", extensions_of(program));

@@ -72,7 +72,7 @@ TEST(RecordingOptions, RefuseWhatCannotBeReplayedOrRecorded) {
     for (const Refused& refused : std::vector<Refused>{
              {{"--speed", "2"}, "kvaplin: --speed goes with --replay\n"},
              {{"--replay", "kvedit.rec", "--level", "3"}, "kvaplin: --level does not go with --replay"},
-             {{"--replay", "missing.rec"}, "kvaplin: missing.rec: cannot be read\n"},
+             {{"--replay", "missing.rec"}, "kvaplin: missing.rec: cannot be read: no such file or directory\n"},
              {{"--replay", "cut.rec"}, "kvaplin: cut.rec: not a recording"},
              {{"--replay", "kvedit.rec"}, "kvaplin: kvedit.rec: a recording of kvedit, not of kvaplin\n"},
              {{"--replay", "options.rec"}, "kvaplin: options.rec: kvaplin: bad value '300' for option '--level'"},
