@@ -15,10 +15,10 @@ import * as share from './share.js';
 import {keepSiteOffline} from './offline.js';
 
 // The query as the program's command line: ?level=N, ?continue=1, ?sound=1, ?file=NAME; the
-// responsive keys switch.
+// classic keys switch.
 function programArguments() {
   const args = [];
-  if (page.responsiveKeys) args.push('--responsive-keys');
+  if (page.classicKeys) args.push('--classic-keys');
   if (program === 'kvaplin' && query.get('continue') === '1') args.push('--continue');
   if (query.has('level') && (program === 'kvaplin' || program === 'kvedit')) args.push('--level', query.get('level'));
   if (program === 'kvaplin' && query.has('sound')) args.push(query.get('sound') === '1' ? '--sound' : '--no-sound');
