@@ -267,7 +267,9 @@ TEST(LevelPack, RefusesWithTheReason) {
         {"a level holding none", code_of("kvp1.", {level(4), {"uroven5.ur", std::string(4826, '\0')}}),
          "uroven5.ur holds no level (its width and height are 0)"},
         {"two levels in a level code", code_of("kvl1.", {level(4), level(5)}),
-         "the level code holds more than one level file"},
+         "the level code holds more than one level file: uroven4.ur and uroven5.ur"},
+        {"the progress file in a level code", code_of("kvl1.", {level(4), {"postup.txt", "7\n"}}),
+         "the level code holds postup.txt, which is neither a level file nor a picture"},
         {"a run code", sharing::encode_code(ShareCode{CodeKind::run, {}}), "this is a run code, not a level or pack code"},
     };
     for (const Case& c : cases) {
