@@ -4,13 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include <zlib.h>
 
+#include "console/files/whole_file.h"
 #include "console/screen/palette.h"
 
 namespace console {
@@ -155,10 +155,7 @@ void save_png(const Frame& frame, const std::filesystem::path& path) {
     put_chunk(file, "IDAT", packed);
     put_chunk(file, "IEND", {});
 
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    files::write_whole_file(path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
 }
 
 }  // namespace console
