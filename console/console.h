@@ -62,7 +62,8 @@ public:
     void print_text(std::string_view text, LineEnd line_end);
     void print_number(double number, LineEnd line_end);
 
-    // Keyboard, clock and waiting.
+    // Keyboard, clock and waiting. Once the program has asked for the pointer (below), a key poll
+    // gives no key while pointer events wait, so that the two come in the order they were made.
     std::string poll_key();
     void wait_or_key(int seconds);
     float clock_seconds();
@@ -72,6 +73,14 @@ public:
     // fresh presses stay in it, in their order. Reads nothing during a replay, whose key polls
     // give what was recorded.
     void drop_key_repeats();
+
+    // The pointer (mouse, pen, finger): the next press, move or release that arrived, nothing when
+    // none waits. Does not look at the host itself: the key poll does. Pointer events are kept only
+    // from the program's first call on, and those that came during a line input are dropped as it
+    // ends; a replay has none.
+    std::optional<PointerEvent> poll_pointer();
+    // Shows a short confirmation beside the screen (the window's title, the page's status line).
+    void show_notice(const std::string& text) { host_.show_notice(text); }
 
     [[noreturn]] void end_program();
 
@@ -161,6 +170,8 @@ private:
         bool repeat = false;
     };
     std::deque<BufferedKey> key_buffer_;
+    std::deque<PointerEvent> pointer_buffer_;
+    bool pointer_wanted_ = false;
     std::uint64_t key_presses_ = 0;  // every press, also those without a key text
     bool break_pending_ = false;
     std::optional<Instant> last_empty_poll_;

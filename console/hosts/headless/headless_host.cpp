@@ -19,11 +19,11 @@ HeadlessHost::HeadlessHost(double start_seconds_since_midnight)
     : start_seconds_since_midnight_(start_seconds_since_midnight) {}
 
 void HeadlessHost::press_at(Instant when, std::string text) {
-    script_.push_back({when, KeyPress{std::move(text), false}, false});
+    script_.push_back({when, KeyPress{std::move(text), false}, false, std::nullopt});
 }
 
 void HeadlessHost::repeat_at(Instant when, std::string text) {
-    script_.push_back({when, KeyPress{std::move(text), false, true}, false});
+    script_.push_back({when, KeyPress{std::move(text), false, true}, false, std::nullopt});
 }
 
 namespace {
@@ -46,11 +46,20 @@ void HeadlessHost::type_after(std::chrono::milliseconds delay, std::string_view 
 }
 
 void HeadlessHost::break_after(std::chrono::milliseconds delay) {
-    script_.push_back({after_last(script_, now_, delay), KeyPress{"", true}, false});
+    script_.push_back({after_last(script_, now_, delay), KeyPress{"", true}, false, std::nullopt});
 }
 
 void HeadlessHost::close_after(std::chrono::milliseconds delay) {
-    script_.push_back({after_last(script_, now_, delay), KeyPress{}, true});
+    script_.push_back({after_last(script_, now_, delay), KeyPress{}, true, std::nullopt});
+}
+
+void HeadlessHost::pointer_after(std::chrono::milliseconds delay, PointerEvent event) {
+    script_.push_back({after_last(script_, now_, delay), KeyPress{}, false, event});
+}
+
+void HeadlessHost::click_after(std::chrono::milliseconds delay, int x, int y) {
+    pointer_after(delay, {PointerEvent::Kind::press, x, y});
+    pointer_after(std::chrono::milliseconds(0), {PointerEvent::Kind::release, x, y});
 }
 
 void HeadlessHost::present(const Frame& frame) {
@@ -65,6 +74,8 @@ HostEvents HeadlessHost::take_events() {
         script_.pop_front();
         if (event.close) {
             events.close_requested = true;
+        } else if (event.pointer) {
+            events.pointer.push_back(*event.pointer);
         } else {
             events.presses.push_back(std::move(event.press));
         }

@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "console/host.h"
@@ -33,6 +34,10 @@ public:
     void type_after(std::chrono::milliseconds delay, std::string_view text);
     void break_after(std::chrono::milliseconds delay);
     void close_after(std::chrono::milliseconds delay);
+    // A pointer event `delay` after the last scripted event.
+    void pointer_after(std::chrono::milliseconds delay, PointerEvent event);
+    // A click: press and release at (x, y), `delay` after the last scripted event and 0 ms apart.
+    void click_after(std::chrono::milliseconds delay, int x, int y);
     bool script_pending() const { return !script_.empty(); }
     // How much virtual time may pass with an empty script before a sleep throws ScriptEnded. It
     // counts from the last delivered event (or the start), so a program that idles in short
@@ -65,6 +70,7 @@ private:
         Instant when;
         KeyPress press;
         bool close = false;
+        std::optional<PointerEvent> pointer;
     };
 
     Instant now_{};

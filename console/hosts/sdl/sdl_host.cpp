@@ -383,7 +383,7 @@ HostEvents SdlHost::take_events() {
     const Instant now = state.now();
     state.show_held_frame_if_due(now);
     state.pump_events_unless_quiet(now);
-    HostEvents events{state.keys.take_ready(now), state.close_requested};
+    HostEvents events{state.keys.take_ready(now), state.close_requested, {}};
     std::ranges::move(state.gamepads->take_ready(now), std::back_inserter(events.presses));
     if (state.held_keys) std::ranges::move(state.held_keys->take_ready(now), std::back_inserter(events.presses));
     state.close_requested = false;
