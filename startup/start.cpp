@@ -19,6 +19,7 @@ console::WindowSettings window_settings(const Program& program, const Options& o
     const auto offers_sound = std::any_of(program.options.begin(), program.options.end(),
                                           [](const OptionSpec& spec) { return spec.name == "sound"; });
     window.sound = options.sound && offers_sound;
+    window.pointer = program.takes_pointer;
     return window;
 }
 

@@ -53,8 +53,10 @@ void HeadlessHost::close_after(std::chrono::milliseconds delay) {
     script_.push_back({after_last(script_, now_, delay), KeyPress{}, true, std::nullopt});
 }
 
+void HeadlessHost::pointer_at(Instant when, PointerEvent event) { script_.push_back({when, KeyPress{}, false, event}); }
+
 void HeadlessHost::pointer_after(std::chrono::milliseconds delay, PointerEvent event) {
-    script_.push_back({after_last(script_, now_, delay), KeyPress{}, false, event});
+    pointer_at(after_last(script_, now_, delay), event);
 }
 
 void HeadlessHost::click_after(std::chrono::milliseconds delay, int x, int y) {

@@ -34,6 +34,7 @@ public:
     void type_after(std::chrono::milliseconds delay, std::string_view text);
     void break_after(std::chrono::milliseconds delay);
     void close_after(std::chrono::milliseconds delay);
+    void pointer_at(Instant when, PointerEvent event);
     // A pointer event `delay` after the last scripted event.
     void pointer_after(std::chrono::milliseconds delay, PointerEvent event);
     // A click: press and release at (x, y), `delay` after the last scripted event and 0 ms apart.
