@@ -1,6 +1,7 @@
 // The console's construction and its link to the host: collecting key presses into the key buffer
 // and showing a changed screen whenever the program polls or waits.
 #include "console/console.h"
+#include "console/texts/catalogues.h"
 
 #include <string>
 
@@ -28,7 +29,8 @@ Console::Console(Host& host, std::string_view program_name)
     : host_(host),
       program_name_(program_name),
       module_name_(module_name_for(program_name)),
-      tones_(std::make_unique<TonePlayer>(*this)) {}
+      tones_(std::make_unique<TonePlayer>(*this)),
+      language_(language_index(default_language).value_or(0)) {}
 
 Console::~Console() = default;
 
@@ -49,6 +51,7 @@ void Console::collect_events() {
         ending_ = RecordingEnd::window_closed;
         throw ProgramEnd{0};
     }
+    if (events.held && !replay_) held_keys_ = std::move(events.held);
     for (KeyPress& press : events.presses) {
         // During a replay the host's keys are not the program's: they only stop the replay.
         if (replay_) {

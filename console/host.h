@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct PointerEvent {
 struct HostEvents {
     std::vector<KeyPress> presses;
     bool close_requested = false;  // the user closed the window
+    // The key texts of the keys held down now, each once, the one pressed last at the end; empty
+    // when the host cannot tell which keys are held.
+    std::optional<std::vector<std::string>> held;
     std::vector<PointerEvent> pointer;  // in order; only for programs that take the pointer
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/keys/keys.h"
+#include "console/texts/catalogues.h"
 
 namespace startup {
 namespace {
@@ -38,6 +39,16 @@ std::string apply_renderer(Options& options, std::string_view value) {
     } else {
         return "not software or gpu";
     }
+    return "";
+}
+
+std::string apply_language(Options& options, std::string_view value) {
+    if (!console::language_index(value)) {
+        std::string codes;
+        for (const std::string_view code : console::language_codes()) codes += (codes.empty() ? "" : ", ") + std::string(code);
+        return "not one of the languages built in (" + codes + ")";
+    }
+    options.language = std::string(value);
     return "";
 }
 
@@ -80,6 +91,7 @@ constexpr std::array window_options{
                apply_scale},
     OptionSpec{"renderer", "KIND", "draw with the software renderer or the gpu; by default the gpu where a driver exists",
                apply_renderer},
+    OptionSpec{"language", "LANG", "show the program's texts in LANG: cs Czech (the default) or en English", apply_language},
 };
 constexpr std::array help_options{
     OptionSpec{help_option, "", "show this help and end", nullptr},

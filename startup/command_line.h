@@ -23,9 +23,11 @@ struct Options {
     std::optional<std::string> file;  // obredit: the picture opened
     std::optional<std::string> record;  // kvaplin: the recording written of this run
     std::optional<std::string> replay;  // kvaplin: the recording played back
+    std::optional<std::string> play;    // kvaplin: a level or pack code (or a link, or a file holding one) played
     std::optional<double> speed;        // kvaplin: the replay's pace, 1 the recorded one, 0 without waits
     bool responsive_keys = false;       // kvaplin: the key flush keeps fresh presses (window.resume_held_key_repeat too)
     bool continue_play = false;         // kvaplin: start at the highest level reached before
+    std::string language;               // the catalogue of the texts shown ("cs", "en"); "": the default
 };
 
 // Stores a value in the options. Returns what is wrong with the value, or "" when it is taken.

@@ -38,6 +38,12 @@ std::string apply_replay(Options& options, std::string_view value) {
     return "";
 }
 
+std::string apply_play(Options& options, std::string_view value) {
+    if (value.empty()) return "the code is empty";
+    options.play = std::string(value);
+    return "";
+}
+
 std::string apply_speed(Options& options, std::string_view value) {
     options.speed = decimal_number(value, 0, highest_speed);
     return options.speed ? "" : "not a number from 0 to 100 (digits with at most one point)";
@@ -69,8 +75,10 @@ constexpr std::array kvaplin_options{
     OptionSpec{"sound", "", "sound on for this run", apply_sound_on},
     OptionSpec{"no-sound", "", "sound off for this run", apply_sound_off},
     OptionSpec{"record", "FILE", "write a recording of the whole run to FILE", apply_record},
-    OptionSpec{"replay", "FILE", "play the recording FILE back, with its level and sound; Esc stops it",
-               apply_replay},
+    OptionSpec{"play", "CODE", "play a shared level or pack (its code, its link, or a file holding one) in a scratch "
+               "copy of this folder's files, changing none of them", apply_play},
+    OptionSpec{"replay", "FILE", "play the recording FILE (or a run code, its link, or a file holding one) back, with its "
+               "level and sound; Esc stops it", apply_replay},
     OptionSpec{"speed", "X", "replay X times as fast as recorded (default 1; 0: as fast as the display allows)",
                apply_speed},
 };

@@ -52,6 +52,7 @@ int run_with_options(const Program& program, Options options, const ProgramBody&
     if (const int* status = std::get_if<int>(&prepared)) return *status;
     RunRecording& recording = *std::get<std::unique_ptr<RunRecording>>(prepared);
     const int status = console::run_in_window(program.name, window_settings(program, options), program.gamepad_buttons, [&](console::Console& console) {
+        if (!options.language.empty()) console.set_language(options.language);
         recording.attach(console);
         body(console, options);
     });

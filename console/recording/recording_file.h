@@ -5,13 +5,14 @@
 // recording at all is refused with a message that says why, before anything of it is used.
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/files/whole_file.h"
 #include "console/recording/recorded_input.h"
 
 namespace console {
@@ -88,7 +89,7 @@ private:
     void write_line(const std::string& line);
     void write_pending_polls();
 
-    std::FILE* file_ = nullptr;
+    std::optional<files::GrowingFile> file_;
     std::filesystem::path path_;
     std::string text_;  // only without a file
     std::uint32_t crc_ = 0;

@@ -2,11 +2,12 @@
 // recording in this format before any of it is used.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <optional>
 #include <system_error>
 
-#include "console/files/plain_file.h"
+#include "console/files/whole_file.h"
 #include "console/recording/recording_file.h"
 #include "console/recording/recording_text.h"
 
@@ -281,15 +282,15 @@ Recording parse_recording(std::string_view text) {
 }
 
 Recording read_recording(const std::filesystem::path& path) {
-    const OwnedFile file = open_file(path, "rb");
-    if (!file) throw RecordingError("cannot be read");
-    std::string text;
-    const bool read = read_in_pieces(file.get(), [&](std::string_view piece) {
-        text.append(piece);
-        if (text.size() > recording_size_limit) throw RecordingError("too large for a recording");
-    });
-    if (!read) throw RecordingError("cannot be read");
-    return parse_recording(text);
+    std::optional<std::string> text;
+    try {
+        text = files::read_file_start(path, recording_size_limit + 1);
+    } catch (const files::FileError& error) {
+        throw RecordingError("cannot be read: " + error.reason());
+    }
+    if (!text) throw RecordingError("cannot be read: " + files::reason_text(ENOENT));
+    if (text->size() > recording_size_limit) throw RecordingError("too large for a recording");
+    return parse_recording(*text);
 }
 
 }  // namespace console

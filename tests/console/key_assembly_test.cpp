@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/hosts/key_assembly.h"
-#include "console/hosts/typed_text.h"
+#include "console/keys/key_assembly.h"
+#include "console/keys/typed_text.h"
 #include "console/keys/keys.h"
 
 namespace console {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/host.h"
 
@@ -27,6 +28,10 @@ public:
     void press_at(Instant when, std::string text);
     // A press that the keyboard's repeat sends for a key held down.
     void repeat_at(Instant when, std::string text);
+    // A key that goes down at `when` (a press) and stays held until its release: from the first
+    // hold on, the host tells which keys are held.
+    void hold_at(Instant when, std::string text);
+    void release_at(Instant when, std::string text);
     // A press `delay` after the last scripted event (or after now, when none is pending or the
     // last one lies in the past).
     void press_after(std::chrono::milliseconds delay, std::string text);
@@ -67,16 +72,19 @@ public:
     void restore_text_console() override { ++restores_; }
 
 private:
+    enum class Hold { none, down, up };
     struct ScriptedEvent {
         Instant when;
         KeyPress press;
         bool close = false;
+        Hold hold = Hold::none;
         std::optional<PointerEvent> pointer;
     };
 
     Instant now_{};
     double start_seconds_since_midnight_;
     std::deque<ScriptedEvent> script_;
+    std::optional<std::vector<std::string>> held_;  // the keys held, once the script holds any
     std::chrono::milliseconds idle_limit_{std::chrono::seconds(60)};
     std::function<void(Instant)> sleep_observer_;
     Frame last_frame_{};

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/screen/frame_layout.h"
-#include "console/hosts/held_key_repeat.h"
+#include "console/keys/held_key_repeat.h"
 #include "console/hosts/sdl/sdl_audio.h"
 #include "console/hosts/sdl/sdl_connection.h"
 #include "console/hosts/sdl/sdl_gamepad.h"
@@ -159,7 +159,7 @@ struct SdlHost::State {
     void handle(const SDL_Event& event);
     bool has_events(Instant when) const {
         return close_requested || !pointer.empty() || keys.has_ready(when) || gamepads->has_ready(when) ||
-               (held_keys && held_keys->has_ready(when));
+               held_keys->has_ready(when);
     }
     Instant longest_quiet_now() const {
         return gamepads->any_connected() ? longest_quiet_with_controller : longest_quiet;
@@ -184,7 +184,7 @@ struct SdlHost::State {
 
     KeyAssembler keys;
     std::optional<sdl::Gamepads> gamepads;  // made once the window tells the keyboard's repeat
-    std::optional<HeldKeyRepeat> held_keys;  // with resume_held_key_repeat only
+    std::optional<HeldKeyRepeat> held_keys;  // made once the window tells the keyboard's repeat
     bool close_requested = false;
     std::vector<PointerEvent> pointer;
     std::optional<Uint8> pointer_button;  // the mouse button held down, which the moves belong to
@@ -219,18 +219,16 @@ SdlHost::State::State(std::string_view title, const WindowSettings& settings, Ga
 
     // A program that takes no pointer uses the keyboard alone: mouse events would only wake the
     // waits. Touches reach a program that takes the pointer as the mouse events SDL makes of them.
-    // Key releases matter only to the repeat of a key still held.
     for (const Uint32 type : {SDL_MOUSEWHEEL, SDL_FINGERMOTION, SDL_FINGERDOWN, SDL_FINGERUP}) {
         SDL_EventState(type, SDL_IGNORE);
     }
     if (!settings.pointer) {
         for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) SDL_EventState(type, SDL_IGNORE);
     }
-    if (!settings.resume_held_key_repeat) SDL_EventState(SDL_KEYUP, SDL_IGNORE);
     SDL_StartTextInput();
     const KeyRepeat repeat = sdl::keyboard_repeat(window.get()).value_or(KeyRepeat{});
     gamepads.emplace(gamepad_buttons, repeat);
-    if (settings.resume_held_key_repeat) held_keys.emplace(repeat);
+    held_keys.emplace(repeat, settings.resume_held_key_repeat);
     update_refresh_interval();
     connection = sdl::window_system_connection(window.get());
     quiet_until = Instant::min();  // making the screen talked to the window system
@@ -299,6 +297,8 @@ void SdlHost::State::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: close_requested = true; break;
+        // The keys held when the window lost the keyboard are let go unseen.
+        case SDL_WINDOWEVENT_FOCUS_LOST: held_keys->release_all(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED: redraw(); break;
@@ -311,11 +311,11 @@ void SdlHost::State::handle(const SDL_Event& event) {
         key.repeat = event.key.repeat != 0;
         const KeyDownMeaning::Kind kind = keys.key_down(key, now());
         if (kind == KeyDownMeaning::Kind::toggle_fullscreen && !key.repeat) toggle_fullscreen();
-        if (held_keys) held_keys->key_down(event.key.keysym.scancode, key, now());
+        held_keys->key_down(event.key.keysym.scancode, key, now());
         break;
     }
     case SDL_KEYUP:
-        if (held_keys) held_keys->key_up(event.key.keysym.scancode, now());
+        held_keys->key_up(event.key.keysym.scancode, now());
         break;
     case SDL_TEXTINPUT: keys.text_input(event.text.text, now()); break;
     case SDL_MOUSEBUTTONDOWN:
@@ -422,9 +422,14 @@ HostEvents SdlHost::take_events() {
     const Instant now = state.now();
     state.show_held_frame_if_due(now);
     state.pump_events_unless_quiet(now);
-    HostEvents events{state.keys.take_ready(now), state.close_requested, std::exchange(state.pointer, {})};
+    HostEvents events{state.keys.take_ready(now), state.close_requested, {}, std::exchange(state.pointer, {})};
     std::ranges::move(state.gamepads->take_ready(now), std::back_inserter(events.presses));
-    if (state.held_keys) std::ranges::move(state.held_keys->take_ready(now), std::back_inserter(events.presses));
+    std::ranges::move(state.held_keys->take_ready(now), std::back_inserter(events.presses));
+    events.held = state.held_keys->held_texts();
+    for (std::string& text : state.gamepads->held_texts()) {
+        std::erase(*events.held, text);
+        events.held->push_back(std::move(text));
+    }
     state.close_requested = false;
     return events;
 }
@@ -444,9 +449,7 @@ void SdlHost::sleep_until(Instant deadline) {
         }
         if (const auto text_deadline = state.keys.next_deadline()) wake = std::min(wake, *text_deadline);
         if (const auto repeat = state.gamepads->next_deadline()) wake = std::min(wake, *repeat);
-        if (state.held_keys) {
-            if (const auto repeat = state.held_keys->next_deadline()) wake = std::min(wake, *repeat);
-        }
+        if (const auto repeat = state.held_keys->next_deadline()) wake = std::min(wake, *repeat);
         state.wait_for_events(now, wake);
     }
 }

@@ -32,6 +32,7 @@
 #include "game/game.h"
 #include "level_editor/level_editor.h"
 #include "picture_editor/picture_editor.h"
+#include "tests/support/shot_host.h"
 
 namespace {
 
@@ -64,28 +65,15 @@ std::string key_text(const std::string& name) {
     throw std::invalid_argument("no key named " + name);
 }
 
-struct Shot {
-    Instant when;
-    std::string name;
-};
-
-// Saves each shot at the first wait of the program at or after the shot's time, from the frame
-// presented last: what a window would show then.
-class FrameHost : public console::HeadlessHost {
+// Saves each shot as OUTPUT_DIR/NAME.png.
+class FrameHost : public test_support::ShotHost {
 public:
-    std::vector<Shot> shots;
     fs::path output;
-    void sleep_until(Instant deadline) override {
-        while (next_ < shots.size() && shots[next_].when <= now()) save(shots[next_++]);
-        // Never sleep past a shot: the program may wait a long time for a key.
-        if (next_ < shots.size() && deadline > shots[next_].when) deadline = std::max(now(), shots[next_].when);
-        HeadlessHost::sleep_until(deadline);
+    FrameHost() {
+        take = [this](const test_support::Shot& shot, const console::Frame& frame) {
+            console::save_png(frame, output / (shot.name + ".png"));
+        };
     }
-    bool all_taken() const { return next_ == shots.size(); }
-
-private:
-    void save(const Shot& shot) { console::save_png(last_frame(), output / (shot.name + ".png")); }
-    std::size_t next_ = 0;
 };
 
 void read_script(const fs::path& path, FrameHost& host) {
