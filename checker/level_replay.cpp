@@ -145,8 +145,9 @@ ReplayResult replay_level_here(const LevelSource& level, int level_number, const
     if (result.won && !result.followed) {
         result.report += "; the game still reached level " + std::to_string(game.level_number());
     } else if (result.won) {
+        // The tick that wins ends before its pause, so it is one more than the pauses counted.
         result.report = "the game reached level " + std::to_string(game.level_number()) + " after " +
-                        std::to_string(result.ticks_played) + " ticks";
+                        std::to_string(result.ticks_played + 1) + " ticks";
     } else if (result.report.empty()) {
         result.report = "the level was not won after " + std::to_string(result.ticks_played) + " ticks; the figure at " +
                         where(game.figure_x(), game.figure_y(), game.jump_counter()) + ", " +

@@ -51,7 +51,11 @@ std::string apply_speed(Options& options, std::string_view value) {
 
 std::string apply_responsive_keys(Options& options, std::string_view) {
     options.responsive_keys = true;
-    options.window.resume_held_key_repeat = true;
+    return "";
+}
+
+std::string apply_classic_keys(Options& options, std::string_view) {
+    options.responsive_keys = false;
     return "";
 }
 
@@ -69,8 +73,11 @@ std::string apply_picture_file(Options& options, std::string_view value) {
 constexpr std::array kvaplin_options{
     OptionSpec{"level", "N", "start at level N (1 to 99) instead of level 1", apply_level},
     OptionSpec{"continue", "", "start at the highest level reached in this directory before", apply_continue},
+    OptionSpec{"classic-keys", "",
+               "one key per tick as it comes, every other key of the tick dropped; held keys step at the keyboard's repeat",
+               apply_classic_keys},
     OptionSpec{"responsive-keys", "",
-               "drop only a held key's repeats between ticks, never a fresh press",
+               "the default: held arrows step every tick, a fresh press is never dropped",
                apply_responsive_keys},
     OptionSpec{"sound", "", "sound on for this run", apply_sound_on},
     OptionSpec{"no-sound", "", "sound off for this run", apply_sound_off},

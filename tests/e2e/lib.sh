@@ -23,6 +23,8 @@ require_built() {
 # frames of a failing test, when KEEP_SCRATCH is set).
 make_scratch() {
   scratch=$(mktemp -d)
+  # The programs' remembered settings are the test's own, not those of whoever runs it.
+  export XDG_CONFIG_HOME=$scratch/config
   xvfb_pid=
   program_pid=
   trap remove_scratch EXIT
