@@ -9,37 +9,35 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <string>
 
+#include "checker/game_runner.h"
 #include "console/console.h"
+#include "console/files/whole_file.h"
 #include "console/hosts/headless/headless_host.h"
-#include "game/game.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr int ticks = 100'000;
-constexpr auto play_time = ticks * game::tick_pause;
 
 // The resident set size of this process in kB.
 double resident_kb() {
-    std::ifstream statm("/proc/self/statm");
+    const std::string statm = console::files::read_small_file("/proc/self/statm", 4096).value_or("");
     long pages = 0;
     long resident = 0;
-    statm >> pages >> resident;
+    std::sscanf(statm.c_str(), "%ld %ld", &pages, &resident);
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024;
 }
-
-struct PlayEnded {};
 
 void long_play_resident_memory(benchmark::State& state) {
     const std::filesystem::path content = std::filesystem::path(KVAPLIN_BINARY_DIR) / "content";
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("kvaplin-long-play-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
     for (const auto& file : std::filesystem::directory_iterator(content)) {
-        std::filesystem::copy_file(file.path(), work / file.path().filename(), std::filesystem::copy_options::overwrite_existing);
+        console::files::copy_small_file(file.path(), work / file.path().filename(), console::files::whole_file_limit);
     }
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(work);
@@ -48,37 +46,32 @@ void long_play_resident_memory(benchmark::State& state) {
     double reached = 0;
     double frames = 0;
     for (auto _ : state) {
-        console::HeadlessHost host;
-        host.set_idle_limit(std::chrono::duration_cast<std::chrono::milliseconds>(play_time * 2));
+        tools::GameRunner runner;
+        tools::TickHost& host = runner.host;
         host.press_after(500ms, "\r");  // the menu's first entry starts level 1
+        host.set_tick_observer([&](int tick, console::Instant) {
+            if (tick > ticks) throw tools::GameRunner::Stop{};
+        });
         int step = 0;
         host.set_sleep_observer([&](console::Instant now) {
             if (after_first_minute == 0 && now >= 61s) after_first_minute = resident_kb();
-            if (now >= play_time) {
-                reached = std::chrono::duration<double>(now).count();
-                throw PlayEnded{};
-            }
             // Ten steps right, ten left, a key every other tick, so the figure walks to and fro.
             if (!host.script_pending() && now > 1s) {
                 host.press_after(120ms, std::string(1, '\0') + (step++ % 20 < 10 ? 'M' : 'K'));
             }
         });
-        console::Console console(host, "kvaplin");
         try {
-            console.run([&] {
-                game::Game game(console);
-                game.run();
-            });
-        } catch (const PlayEnded&) {
+            runner.console.run([&] { runner.game.run(); });
+        } catch (const tools::GameRunner::Stop&) {
         }
-        if (reached == 0) reached = std::chrono::duration<double>(host.now()).count();
+        reached = host.ticks_paused();
         at_end = resident_kb();
         frames = static_cast<double>(host.frames_presented());
         if (const char* shot = std::getenv("KVAPLIN_LONG_PLAY_SHOT")) console::save_png(host.last_frame(), before / shot);
     }
     std::filesystem::current_path(before);
     std::filesystem::remove_all(work);
-    state.counters["ticks"] = reached / std::chrono::duration<double>(game::tick_pause).count();
+    state.counters["ticks"] = reached;
     state.counters["frames"] = frames;
     state.counters["rss_after_1_min_kB"] = after_first_minute;
     state.counters["rss_at_end_kB"] = at_end;

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "console/recording/recording_file.h"
-#include "tools/content_compiler.h"
-#include "tools/level_replay.h"
-#include "tools/level_search.h"
-#include "tools/level_source.h"
-#include "tools/recording_replay.h"
+#include "tools/content/content_compiler.h"
+#include "checker/level_replay.h"
+#include "checker/level_search.h"
+#include "tools/content/level_source.h"
+#include "checker/recording_replay.h"
 #include "startup/scratch_directory.h"
 
 namespace {

@@ -1,7 +1,7 @@
 # Writes OUTPUT, a C++ source that holds the bytes of each file of FILES (a list separated by
 # semicolons) under its name: the bundled files that share codes are compared with.
 set(text "// Made by cmake/embed_pictures.cmake from the compiled bundled content.\n")
-string(APPEND text "#include \"tools/bundled_files.h\"\n\n#include <algorithm>\n\nnamespace tools {\n\n")
+string(APPEND text "#include \"tools/sharing/bundled_files.h\"\n\n#include <algorithm>\n\nnamespace tools {\n\n")
 string(APPEND text "const std::vector<sharing::CodeFile>& bundled_files() {\n")
 string(APPEND text "    static const std::vector<sharing::CodeFile> files{\n")
 foreach(file ${FILES})

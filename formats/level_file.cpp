@@ -5,10 +5,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
-#include "console/files/file_keeping.h"
 #include "console/files/numbers.h"
-#include "console/files/plain_file.h"
+#include "console/files/whole_file.h"
 #include "formats/grid_extent.h"
 
 namespace formats {
@@ -62,15 +63,16 @@ GameLevel read_game_cells(console::BinaryFile& file, int level_number, LevelMap&
 }  // namespace
 
 LevelPresence level_presence(const std::string& path) {
-    // Where the files are kept elsewhere (a web page's storage), the kept copy is brought in first;
-    // a path that cannot be kept reads as missing.
-    if (console::file_keeping::before_open(path)) return LevelPresence::missing;
-    const console::OwnedFile file = console::open_file(path, "rb");
-    if (!file) return LevelPresence::missing;
+    std::optional<std::string> start;
+    try {
+        start = console::files::read_file_start(path, 8);
+    } catch (const console::files::FileError&) {
+        return LevelPresence::missing;  // not a file the game could read
+    }
+    if (!start) return LevelPresence::missing;
     // Bytes past the end read as zeros, as the game's reads give them.
     std::array<unsigned char, 8> header{};
-    const std::size_t got = std::fread(header.data(), 1, header.size(), file.get());
-    std::fill(header.begin() + static_cast<std::ptrdiff_t>(got), header.end(), 0);
+    std::copy(start->begin(), start->end(), header.begin());
     const auto real_at = [&header](std::size_t offset) {
         const std::uint32_t bits = header[offset] | (header[offset + 1] << 8) | (header[offset + 2] << 16) |
                                    (static_cast<std::uint32_t>(header[offset + 3]) << 24);

@@ -7,7 +7,7 @@
 
 #include "fuzz/fuzz_input_file.h"
 #include "sharing/inflate.h"
-#include "sharing/level_code.h"
+#include "sharing/level_pack.h"
 #include "sharing/run_code.h"
 #include "sharing/share_code.h"
 
@@ -25,8 +25,8 @@ void decode_as_code(std::string_view text) {
     if (total > sharing::decoded_limit(code.kind)) fuzz::fail("a code decoded past its limit");
     if (sharing::decode_code(sharing::encode_code(code)) != code) fuzz::fail("a code did not survive its own round trip");
     try {
-        if (code.kind == sharing::CodeKind::level) {
-            sharing::read_level_code(code);
+        if (code.kind != sharing::CodeKind::run) {
+            sharing::read_levels_code(code);
         } else {
             sharing::read_run_code(code);
         }

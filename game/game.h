@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,9 @@ enum class Facing : int { front = 0, right = 1, left = 2 };
 struct Settings {
     int first_level = game::first_level;  // 1 to 99
     bool sound_on = false;                // the sound switch
-    // The key flush of a tick drops only the repeats of a held key; a fresh press stays for the
-    // next tick.
+    // Responsive keys: a held arrow acts every tick it is held (where the host tells the held
+    // keys), and the key flush of a tick drops only the repeats of a held key, so a fresh press
+    // stays for the next tick. Off: the exact flush of every key that came during a tick.
     bool responsive_keys = false;
     // Each level start keeps the highest level reached in the working directory.
     bool keep_progress = false;
@@ -60,6 +62,10 @@ struct SpriteSet {
     console::SpriteBlock life_icon;
 };
 
+// Told of each tick of play as its pause of `length` begins. A tick that ends before its pause (a
+// life lost, the level won, the menu or the map opened) is not told.
+using TickWatcher = std::function<void(std::chrono::milliseconds length)>;
+
 // The picture files that the game reads at start-up, each once.
 std::vector<std::string> picture_file_names();
 
@@ -70,6 +76,9 @@ public:
     // Runs the game from start-up to its end. It ends only through console.end_program()
     // (the menu's "Konec" or an end screen), which raises console::ProgramEnd.
     void run();
+
+    // Tells `watcher` of each tick from now on (an empty one: of none).
+    void watch_ticks(TickWatcher watcher) { tick_watcher_ = std::move(watcher); }
 
     // Read-only views of the game state.
     int level_number() const { return level_number_; }
@@ -158,6 +167,7 @@ private:
 
     console::Console& console_;
     const Settings settings_;
+    TickWatcher tick_watcher_;
 
     int level_number_ = first_level;
     int lives_ = 0;

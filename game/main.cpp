@@ -1,8 +1,8 @@
 // kvaplin: the game in a window.
 
 #include "game/game.h"
-#include "game/settings_from_options.h"
-#include "game/start_checks.h"
+#include "startup/kvaplin/settings_from_options.h"
+#include "startup/kvaplin/start_checks.h"
 #include "startup/programs.h"
 #include "startup/start.h"
 

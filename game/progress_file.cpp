@@ -1,13 +1,9 @@
 #include "game/progress_file.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
+#include <string_view>
 
-#include "console/files/file_keeping.h"
-#include "console/files/plain_file.h"
+#include "console/files/whole_file.h"
 
 namespace game {
 
@@ -19,15 +15,17 @@ constexpr int highest_level = 99;
 }  // namespace
 
 std::optional<int> highest_level_reached() {
-    const std::string name(progress_file_name);
-    // Where the files are kept elsewhere (a web page's storage), the kept copy comes in first.
-    if (console::file_keeping::before_open(name)) return std::nullopt;
-    const console::OwnedFile file = console::open_file(name, "r");
-    if (!file) return std::nullopt;
-    // The first line, or its first three characters: a longer line holds no level either.
-    std::string line(3, '\0');
-    line.resize(std::fread(line.data(), 1, line.size(), file.get()));
-    line.resize(std::min(line.find('\n'), line.size()));
+    std::optional<std::string> start;
+    try {
+        // The first line, or its first four characters: a longer line holds no level either.
+        start = console::files::read_file_start(std::string(progress_file_name), 4);
+    } catch (const console::files::FileError&) {
+        return std::nullopt;  // a folder, FIFO or device in its place, or an unreadable file
+    }
+    if (!start) return std::nullopt;
+    std::string_view line(*start);
+    line = line.substr(0, line.find('\n'));
+    if (line.ends_with('\r')) line.remove_suffix(1);  // a line end written as CR LF
     if (line.empty() || line.size() > 2) return std::nullopt;
     int level = 0;
     for (const char character : line) {
@@ -42,24 +40,11 @@ void keep_level_reached(int level_number) {
     if (level_number < lowest_level || level_number > highest_level) return;
     const std::optional<int> kept = highest_level_reached();
     if (kept && *kept >= level_number) return;
-    const std::string name(progress_file_name);
-    const std::string written = name + ".new";
-    {
-        console::OwnedFile file = console::open_file(written, "w");
-        const bool whole = file && console::write_text(file.get(), std::to_string(level_number) + "\n");
-        if (!console::close_file(file) || !whole) {
-            std::remove(written.c_str());
-            return;
-        }
+    try {
+        console::files::write_whole_file(std::string(progress_file_name), std::to_string(level_number) + "\n");
+    } catch (const console::files::FileError&) {
+        // The game goes on without it; the file is as it was.
     }
-    std::error_code error;
-    std::filesystem::rename(written, name, error);
-    if (error) {
-        std::remove(written.c_str());
-        return;
-    }
-    // Kept elsewhere, the whole file goes there in one piece.
-    static_cast<void>(console::file_keeping::after_written_close(name));
 }
 
 }  // namespace game

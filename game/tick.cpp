@@ -1,6 +1,10 @@
 // One tick of play: at most one key, the figure's moves by the movement rules with the drawing and
 // the sounds of each, the pause, the key flush and the facing timer.
 
+#include <array>
+#include <span>
+#include <string_view>
+
 #include "console/keys/keys.h"
 #include "console/files/numbers.h"
 #include "game/game.h"
@@ -20,6 +24,12 @@ movement::Key movement_key(const std::string& key_text) {
     return movement::Key::none;
 }
 
+// With responsive keys a held Left or Right steps every tick it is held, the newer of the two when
+// both are; a held Up jumps again whenever the figure stands, while no sideways key is held.
+constexpr std::array steps{console::key::left, console::key::right};
+constexpr std::array jump{console::key::up};
+constexpr std::array<std::span<const std::string_view>, 2> held_keys{std::span(steps), std::span(jump)};
+
 }  // namespace
 
 int Game::whole_second() const {
@@ -37,7 +47,7 @@ Game::Step Game::tick() {
         if (bonus_time_ == 0) return level_won();
     }
 
-    last_key_ = console_.poll_key();
+    last_key_ = settings_.responsive_keys ? console_.poll_key_or_held(held_keys) : console_.poll_key();
 
     if (console::lower_case(last_key_) == "r") return life_lost();
     if (last_key_ == key::escape) {
@@ -69,6 +79,7 @@ Game::Step Game::tick() {
     });
     if (!ran_on) return ended;
 
+    if (tick_watcher_) tick_watcher_(tick_pause);
     console_.pause(tick_pause);
 
     // Keys that came while a key was being acted on are dropped (with responsive keys only the

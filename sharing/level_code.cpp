@@ -85,7 +85,7 @@ ShareCode make_level_code(const SharedLevel& level) {
 }
 
 SharedLevel read_level_code(const ShareCode& code) {
-    if (code.kind != CodeKind::level) throw CodeError("this is a run code, not a level code");
+    if (code.kind != CodeKind::level) throw CodeError("this is a " + kind_name(code.kind) + ", not a level code");
     SharedLevel level;
     bool has_level = false;
     for (const CodeFile& file : code.files) {
@@ -94,7 +94,12 @@ SharedLevel read_level_code(const ShareCode& code) {
             level.pictures.push_back(file);
             continue;
         }
-        if (has_level) throw CodeError("the level code holds more than one level file");
+        if (!level_number_of_name(file.name)) {
+            throw CodeError("the level code holds " + file.name + ", which is neither a level file nor a picture");
+        }
+        if (has_level) {
+            throw CodeError("the level code holds more than one level file: " + level.level.name + " and " + file.name);
+        }
         check_level_file(file);
         level.level = file;
         level.number = *level_number_of_name(file.name);

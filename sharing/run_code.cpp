@@ -45,7 +45,7 @@ ShareCode make_run_code(const SharedRun& run) {
 }
 
 SharedRun read_run_code(const ShareCode& code) {
-    if (code.kind != CodeKind::run) throw CodeError("this is a level code, not a run code");
+    if (code.kind != CodeKind::run) throw CodeError("this is a " + kind_name(code.kind) + ", not a run code");
     SharedRun run;
     for (const CodeFile& file : code.files) {
         if (file.name == run_recording_name) {

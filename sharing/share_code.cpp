@@ -19,6 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::string_view tag_start = "kv";
 constexpr char level_letter = 'l';
 constexpr char run_letter = 'r';
+constexpr char pack_letter = 'p';
 constexpr char tag_end = '.';
 constexpr std::size_t longest_name = 32;
 constexpr std::size_t size_bytes = 4;
@@ -91,19 +92,34 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-std::string kind_name(CodeKind kind) { return kind == CodeKind::level ? "level code" : "run code"; }
+struct KindTag {
+    CodeKind kind;
+    char letter;
+    std::string_view name;
+};
+constexpr KindTag kind_tags[] = {
+    {CodeKind::level, level_letter, "level code"},
+    {CodeKind::pack, pack_letter, "pack code"},
+    {CodeKind::run, run_letter, "run code"},
+};
+
+const KindTag& tag_of(CodeKind kind) {
+    return *std::find_if(std::begin(kind_tags), std::end(kind_tags), [kind](const KindTag& tag) { return tag.kind == kind; });
+}
+
+constexpr std::string_view not_a_code = "not a KVAPLIN code (it should start with kvl1., kvp1. or kvr1.)";
 
 // Reads the tag ("kvl1.") and returns the kind; the rest of `text` follows it.
 CodeKind read_tag(std::string_view& text) {
     const std::size_t end = text.find(tag_end);
     if (!text.starts_with(tag_start) || end == std::string_view::npos || end < tag_start.size() + 2) {
-        throw CodeError("not a KVAPLIN code (it should start with kvl1. or kvr1.)");
+        throw CodeError(std::string(not_a_code));
     }
     const char letter = text[tag_start.size()];
-    if (letter != level_letter && letter != run_letter) {
-        throw CodeError("not a KVAPLIN code (it should start with kvl1. or kvr1.)");
-    }
-    const CodeKind kind = letter == level_letter ? CodeKind::level : CodeKind::run;
+    const auto tag = std::find_if(std::begin(kind_tags), std::end(kind_tags),
+                                  [letter](const KindTag& known) { return known.letter == letter; });
+    if (tag == std::end(kind_tags)) throw CodeError(std::string(not_a_code));
+    const CodeKind kind = tag->kind;
     const std::string_view version = text.substr(tag_start.size() + 1, end - tag_start.size() - 1);
     if (version != std::to_string(code_format_version)) {
         throw CodeError("a " + kind_name(kind) + " of format version " + std::string(version.substr(0, 8)) +
@@ -116,12 +132,21 @@ CodeKind read_tag(std::string_view& text) {
 
 }  // namespace
 
+std::string kind_name(CodeKind kind) { return std::string(tag_of(kind).name); }
+
 std::uint32_t crc32_of(std::string_view bytes) {
     return static_cast<std::uint32_t>(
         crc32(crc32(0L, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
-std::size_t decoded_limit(CodeKind kind) { return kind == CodeKind::level ? 128u * 1024 : 8u * 1024 * 1024; }
+std::size_t decoded_limit(CodeKind kind) {
+    switch (kind) {
+        case CodeKind::level: return 128u * 1024;
+        case CodeKind::pack: return 1024u * 1024;
+        case CodeKind::run: return 8u * 1024 * 1024;
+    }
+    return 0;
+}
 
 // Deflate never grows data by more than a few bytes in a thousand; base64 adds a third.
 std::size_t text_limit(CodeKind kind) { return decoded_limit(kind) / 3 * 4 * 2; }
@@ -137,7 +162,7 @@ std::string encode_code(const ShareCode& code) {
     binary.insert(binary.end(), compressed.begin(), compressed.end());
     put_u32(binary, crc_of(binary));
     std::string text(tag_start);
-    text += code.kind == CodeKind::level ? level_letter : run_letter;
+    text += tag_of(code.kind).letter;
     text += std::to_string(code_format_version);
     text += tag_end;
     return text + base64url_encode(binary);

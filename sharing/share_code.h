@@ -1,7 +1,7 @@
 #pragma once
 // Share codes: a few files in one short text that is safe in a URL and in a chat message. The
 // layout is described in docs/share-codes.md: a tag with the kind and version ("kvl1." for a level,
-// "kvr1." for a run), then base64url of the decoded size, the files compressed with deflate, and a
+// "kvp1." for a pack of consecutive levels, "kvr1." for a run), then base64url of the decoded size, the files compressed with deflate, and a
 // CRC-32 of everything before it. Decoding is strict and bounded: a code is refused with one line
 // that says why, before anything of it is used.
 
@@ -14,7 +14,7 @@
 
 namespace sharing {
 
-enum class CodeKind { level, run };
+enum class CodeKind { level, pack, run };
 
 struct CodeFile {
     std::string name;   // a plain file name: lower-case letters, digits, one dot
@@ -34,6 +34,9 @@ public:
 };
 
 inline constexpr int code_format_version = 1;
+
+// "level code", "pack code" or "run code".
+std::string kind_name(CodeKind kind);
 
 // The most that a code of each kind decodes to, and the longest text read for it.
 std::size_t decoded_limit(CodeKind kind);

@@ -4,7 +4,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "console/files/plain_file.h"
+#include "console/files/whole_file.h"
 #include "console/recording/recording_file.h"
 #include "sharing/run_code.h"
 
@@ -18,29 +18,11 @@ constexpr std::string_view link_anchors[] = {"#watch=", "#play="};
 
 // At most `limit` + 1 bytes of the file; nothing when it cannot be read.
 std::optional<std::string> file_text(const fs::path& path, std::size_t limit) {
-    const console::OwnedFile in = console::open_file(path, "rb");
-    if (!in) return std::nullopt;
-    std::string text;
-    text.resize(limit + 1);
-    text.resize(std::fread(text.data(), 1, text.size(), in.get()));
-    return text;
-}
-
-// The file with these bytes; with "wbx" a file already there stays and the write fails.
-void write_file(const fs::path& path, std::string_view bytes, const char* mode = "wb") {
-    const console::OwnedFile out = console::open_file(path, mode);
-    if (!out || !console::write_text(out.get(), bytes)) throw std::runtime_error("cannot write " + path.string());
-}
-
-// A copy of the file that replaces none (the library's own copy would bring its C++ file
-// streams into the web edition).
-void copy_new_file(const fs::path& from, const fs::path& to) {
-    const console::OwnedFile in = console::open_file(from, "rb");
-    std::string bytes;
-    if (!in || !console::read_in_pieces(in.get(), [&](std::string_view piece) { bytes.append(piece); })) {
-        throw std::runtime_error("cannot read " + from.string());
+    try {
+        return console::files::read_file_start(path, limit + 1);
+    } catch (const console::files::FileError&) {
+        return std::nullopt;
     }
-    write_file(to, bytes, "wbx");
 }
 
 }  // namespace
@@ -48,7 +30,9 @@ void copy_new_file(const fs::path& from, const fs::path& to) {
 std::string code_in_text(std::string_view text) {
     for (const std::string_view anchor : link_anchors) {
         if (const std::size_t at = text.find(anchor); at != std::string_view::npos) {
-            return std::string(text.substr(at + anchor.size()));
+            // A link may add more after the code: "#play=CODE&win".
+            const std::string_view code = text.substr(at + anchor.size());
+            return std::string(code.substr(0, code.find('&')));
         }
     }
     return std::string(text);
@@ -63,8 +47,14 @@ bool looks_like_code(std::string_view text) {
            text.find("#play=") != std::string_view::npos;
 }
 
-std::unique_ptr<RunCodeReplay> RunCodeReplay::open(const Program& program, const fs::path& path) {
-    const std::optional<std::string> text = file_text(path, sharing::text_limit(sharing::CodeKind::run) + 4096);
+std::optional<std::string> code_argument_text(const std::string& argument, std::size_t limit) {
+    std::error_code error;
+    if (!fs::exists(argument, error)) return argument;
+    return file_text(argument, limit);
+}
+
+std::unique_ptr<RunCodeReplay> RunCodeReplay::open(const Program& program, const std::string& argument) {
+    const std::optional<std::string> text = code_argument_text(argument, sharing::text_limit(sharing::CodeKind::run) + 4096);
     if (!text || !looks_like_code(*text)) return nullptr;
     const sharing::SharedRun run = sharing::read_run_code(sharing::decode_code(code_in_text(*text)));
     const console::Recording recording = console::parse_recording(run.recording.bytes);
@@ -76,19 +66,21 @@ std::unique_ptr<RunCodeReplay> RunCodeReplay::open(const Program& program, const
     replay->scratch_.emplace(std::string(program.name) + "-run");
     std::set<std::string> carried;
     for (const sharing::CodeFile& file : run.files) {
-        write_file(file.name, file.bytes);
+        replay->scratch_->add_file(file.name, file.bytes);
         carried.insert(file.name);
+        if (!file.bytes.empty()) replay->compared_.push_back({file.name, file.bytes.size(), sharing::crc32_of(file.bytes)});
     }
     // The run's other files, where the working directory has them as they were recorded; a file
     // that differs or is missing is left out, and the replay names it.
-    for (const console::DataFile& recorded : recording.header.files) {
-        if (carried.contains(recorded.name)) continue;
-        for (const console::DataFile& present : here) {
-            if (present == recorded) copy_new_file(source / recorded.name, recorded.name);
+    for (const console::DataFile& present : here) {
+        if (carried.contains(present.name)) continue;
+        replay->compared_.push_back(present);
+        for (const console::DataFile& recorded : recording.header.files) {
+            if (present == recorded) replay->scratch_->copy_in(source / recorded.name);
         }
     }
-    replay->recording_ = fs::absolute(sharing::run_recording_name);
-    write_file(replay->recording_, run.recording.bytes);
+    replay->scratch_->add_file(std::string(sharing::run_recording_name), run.recording.bytes);
+    replay->recording_ = replay->scratch_->path() / sharing::run_recording_name;
     return replay;
 }
 

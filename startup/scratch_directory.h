@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace startup {
 
@@ -15,6 +16,12 @@ public:
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
     const std::filesystem::path& path() const { return path_; }
+
+    // A new file `name` in the directory with these bytes; raises std::runtime_error when it
+    // cannot be written (or is there already).
+    void add_file(const std::string& name, std::string_view bytes) const;
+    // A copy of the file at `from` under its own name; raises std::runtime_error as above.
+    void copy_in(const std::filesystem::path& from) const;
 
 private:
     std::filesystem::path previous_;

@@ -4,98 +4,107 @@
 // where it is for the keyboard focus and for touches): the picture scaled by the largest whole
 // factor that fits with nearest-neighbour, then smoothly to the size that fits, so that every
 // pixel row and column stays visible and edges stay sharp.
-//   window.kvaplinScreen.fit()          places the screen again (after a resize or a layout change)
-//   window.kvaplinScreen.frameShown()   copies a new frame into the view
-//   window.kvaplinScreen.layout         the last fit: {factor, whole, smooth, width, height}
-//   window.kvaplinScreen.reserve        a function giving the space others take from the stage,
-//                                       {width, height} in CSS pixels (the touch pad)
-'use strict';
+//   screen.fit()              places the screen again (after a resize or a layout change)
+//   screen.frameShown()       copies a new frame into the view
+//   screen.layout             the last fit: {factor, whole, smooth, width, height}
+//   screen.reserve(taker)     counts the space taker() takes from the stage, {width, height} in
+//                             CSS pixels (the touch pad)
+// (window.kvaplin.screen for tests.)
+import {hooks, canvas, stage} from './page.js';
 
-(function () {
-  const canvas = document.getElementById('screen');
-  const stage = document.getElementById('stage');
-  const screenWidth = 640;
-  const screenHeight = 480;
+const screenWidth = 640;
+const screenHeight = 480;
 
-  const view = document.createElement('canvas');
-  view.id = 'view';
-  view.hidden = true;
-  view.setAttribute('aria-hidden', 'true');
-  canvas.after(view);
-  const step = document.createElement('canvas');
+const view = document.createElement('canvas');
+view.id = 'view';
+view.hidden = true;
+view.setAttribute('aria-hidden', 'true');
+canvas.after(view);
+const step = document.createElement('canvas');
 
-  const screen = {
-    layout: null,
-    reserve: () => ({width: 0, height: 0}),
-  };
-  window.kvaplinScreen = screen;
+const takers = [];
+export const screen = {
+  layout: null,
+  reserve: (taker) => { takers.push(taker); },
+};
+hooks.screen = screen;
 
-  // The space for the screen, in CSS pixels.
-  function space() {
-    const full = document.fullscreenElement === stage;
-    // The header above the stage, and the end box under it once it shows.
-    const header = document.querySelector('header').offsetHeight + document.getElementById('ended').offsetHeight;
-    const taken = screen.reserve();
-    const width = (full ? window.innerWidth : document.documentElement.clientWidth) - taken.width;
-    const height = (full ? window.innerHeight : Math.max(240, window.innerHeight - header)) - taken.height;
-    return {full, width: Math.max(1, width), height: Math.max(1, height)};
+// The space the others take, added up.
+function taken() {
+  const sum = {width: 0, height: 0};
+  for (const taker of takers) {
+    const {width, height} = taker();
+    sum.width += width;
+    sum.height += height;
   }
+  return sum;
+}
 
-  screen.fit = function () {
-    const ratio = window.devicePixelRatio || 1;
-    const {full, width, height} = space();
-    const factor = Math.min(Math.floor(width * ratio) / screenWidth, Math.floor(height * ratio) / screenHeight);
-    const whole = Math.max(1, Math.floor(factor));
-    const smooth = factor !== whole;
-    const deviceWidth = smooth ? Math.round(screenWidth * factor) : screenWidth * whole;
-    const deviceHeight = smooth ? Math.round(screenHeight * factor) : screenHeight * whole;
-    screen.layout = {factor, whole, smooth, width: deviceWidth, height: deviceHeight};
+// The space for the screen, in CSS pixels.
+function space() {
+  const full = document.fullscreenElement === stage;
+  // The header above the stage, and the end box under it once it shows.
+  const header = document.querySelector('header').offsetHeight + document.getElementById('ended').offsetHeight;
+  const reserved = taken();
+  const width = (full ? window.innerWidth : document.documentElement.clientWidth) - reserved.width;
+  const height = (full ? window.innerHeight : Math.max(240, window.innerHeight - header)) - reserved.height;
+  return {full, width: Math.max(1, width), height: Math.max(1, height)};
+}
 
-    canvas.style.width = deviceWidth / ratio + 'px';
-    canvas.style.height = deviceHeight / ratio + 'px';
-    canvas.style.opacity = smooth ? '0' : '';
-    view.hidden = !smooth;
-    if (smooth) {
-      view.width = deviceWidth;
-      view.height = deviceHeight;
-      view.style.width = canvas.style.width;
-      view.style.height = canvas.style.height;
-      step.width = screenWidth * whole;
-      step.height = screenHeight * whole;
-      screen.frameShown();
-    }
-    stage.style.height = full ? '' : Math.min(height, Math.ceil(deviceHeight / ratio)) + 'px';
-    if (smooth) {
-      view.style.left = canvas.offsetLeft + 'px';
-      view.style.top = canvas.offsetTop + 'px';
-    }
-  };
+screen.fit = function () {
+  const ratio = window.devicePixelRatio || 1;
+  const {full, width, height} = space();
+  const factor = Math.min(Math.floor(width * ratio) / screenWidth, Math.floor(height * ratio) / screenHeight);
+  const whole = Math.max(1, Math.floor(factor));
+  const smooth = factor !== whole;
+  const deviceWidth = smooth ? Math.round(screenWidth * factor) : screenWidth * whole;
+  const deviceHeight = smooth ? Math.round(screenHeight * factor) : screenHeight * whole;
+  screen.layout = {factor, whole, smooth, width: deviceWidth, height: deviceHeight};
 
-  screen.frameShown = function () {
-    const layout = screen.layout;
-    if (!layout || !layout.smooth) return;
-    let source = canvas;
-    if (layout.whole > 1) {
-      const stepContext = step.getContext('2d');
-      stepContext.imageSmoothingEnabled = false;
-      stepContext.drawImage(canvas, 0, 0, step.width, step.height);
-      source = step;
-    }
-    const viewContext = view.getContext('2d');
-    viewContext.imageSmoothingEnabled = true;
-    // Shrinking takes every source pixel into account; growing is bilinear between the whole
-    // factor's squares.
-    viewContext.imageSmoothingQuality = layout.factor < 1 ? 'high' : 'low';
-    viewContext.drawImage(source, 0, 0, view.width, view.height);
-  };
+  canvas.style.width = deviceWidth / ratio + 'px';
+  canvas.style.height = deviceHeight / ratio + 'px';
+  canvas.style.opacity = smooth ? '0' : '';
+  view.hidden = !smooth;
+  if (smooth) {
+    view.width = deviceWidth;
+    view.height = deviceHeight;
+    view.style.width = canvas.style.width;
+    view.style.height = canvas.style.height;
+    step.width = screenWidth * whole;
+    step.height = screenHeight * whole;
+    screen.frameShown();
+  }
+  stage.style.height = full ? '' : Math.min(height, Math.ceil(deviceHeight / ratio)) + 'px';
+  if (smooth) {
+    view.style.left = canvas.offsetLeft + 'px';
+    view.style.top = canvas.offsetTop + 'px';
+  }
+};
 
-  window.addEventListener('resize', screen.fit);
-  // A change of the device pixel ratio (zoom, another monitor) without a resize.
-  const watchRatio = () => {
-    matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
-      screen.fit();
-      watchRatio();
-    }, {once: true});
-  };
-  watchRatio();
-})();
+screen.frameShown = function () {
+  const layout = screen.layout;
+  if (!layout || !layout.smooth) return;
+  let source = canvas;
+  if (layout.whole > 1) {
+    const stepContext = step.getContext('2d');
+    stepContext.imageSmoothingEnabled = false;
+    stepContext.drawImage(canvas, 0, 0, step.width, step.height);
+    source = step;
+  }
+  const viewContext = view.getContext('2d');
+  viewContext.imageSmoothingEnabled = true;
+  // Shrinking takes every source pixel into account; growing is bilinear between the whole
+  // factor's squares.
+  viewContext.imageSmoothingQuality = layout.factor < 1 ? 'high' : 'low';
+  viewContext.drawImage(source, 0, 0, view.width, view.height);
+};
+
+window.addEventListener('resize', screen.fit);
+// A change of the device pixel ratio (zoom, another monitor) without a resize.
+const watchRatio = () => {
+  matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
+    screen.fit();
+    watchRatio();
+  }, {once: true});
+};
+watchRatio();

@@ -5,205 +5,178 @@
 // keyboard), and the release. Every finger works on its own, so Right can be held while Up is
 // tapped. The game gets Left, Right, Up, Down, Enter, Esc, Tab and r; the editors get the arrows,
 // Enter, Delete, Backspace, Tab, End, s, x, the digits, and a text field that brings up the
-// system keyboard for their prompts. On a touch screen the game page starts with responsive keys
-// unless the player has chosen otherwise.
-//   window.kvaplinPad.shown   whether the pad is shown
-'use strict';
+// system keyboard for their prompts.
+//   pad.shown   whether the pad is shown (window.kvaplin.pad for tests)
+import {hooks, program, canvas, stage} from './page.js';
+import {screen} from './screen_fit.js';
 
-(function () {
-  const program = document.body.dataset.program;
-  const canvas = document.getElementById('screen');
-  const repeatDelay = 500;
-  const repeatInterval = 1000 / 30;
+const repeatDelay = 500;
+const repeatInterval = 1000 / 30;
 
-  // Key name (KeyboardEvent.key), its code, and the button's text and English name.
-  const key = (name, code, text = name, label = name) => ({name, code, text, label});
-  const arrows = [key('ArrowUp', 'ArrowUp', '▲', 'Up'), key('ArrowLeft', 'ArrowLeft', '◀', 'Left'),
-                  key('ArrowRight', 'ArrowRight', '▶', 'Right'), key('ArrowDown', 'ArrowDown', '▼', 'Down')];
-  const gameKeys = [key('Enter', 'Enter'), key('Escape', 'Escape', 'Esc', 'Esc'), key('Tab', 'Tab'),
-                    key('r', 'KeyR')];
-  const editorKeys = [key('Enter', 'Enter'), key('Delete', 'Delete', 'Del', 'Delete'),
-                      key('Backspace', 'Backspace', '⌫', 'Backspace'), key('Tab', 'Tab'), key('End', 'End'),
-                      key('s', 'KeyS'), key('x', 'KeyX')];
-  const digits = Array.from({length: 10}, (unused, digit) => key(String(digit), 'Digit' + digit));
+// Key name (KeyboardEvent.key), its code, and the button's text and English name.
+const key = (name, code, text = name, label = name) => ({name, code, text, label});
+const arrows = [key('ArrowUp', 'ArrowUp', '▲', 'Up'), key('ArrowLeft', 'ArrowLeft', '◀', 'Left'),
+                key('ArrowRight', 'ArrowRight', '▶', 'Right'), key('ArrowDown', 'ArrowDown', '▼', 'Down')];
+const gameKeys = [key('Enter', 'Enter'), key('Escape', 'Escape', 'Esc', 'Esc'), key('Tab', 'Tab'),
+                  key('r', 'KeyR')];
+const editorKeys = [key('Enter', 'Enter'), key('Delete', 'Delete', 'Del', 'Delete'),
+                    key('Backspace', 'Backspace', '⌫', 'Backspace'), key('Tab', 'Tab'), key('End', 'End'),
+                    key('s', 'KeyS'), key('x', 'KeyX')];
+const digits = Array.from({length: 10}, (unused, digit) => key(String(digit), 'Digit' + digit));
 
-  const pad = {shown: false};
-  window.kvaplinPad = pad;
+export const pad = {shown: false};
+hooks.pad = pad;
 
-  // The game on a touch screen: responsive keys, unless the player has set the switch.
-  const responsiveKeysItem = 'kvaplin.responsiveKeys';
-  if (program === 'kvaplin' && window.matchMedia('(pointer: coarse)').matches) {
-    try {
-      if (localStorage.getItem(responsiveKeysItem + '.chosen') === null) {
-        localStorage.setItem(responsiveKeysItem, '1');
-      }
-    } catch (error) {
-      // A browser that keeps nothing for the page: the switch's default stays.
-    }
-  }
+function send(type, what, repeat = false) {
+  canvas.dispatchEvent(new KeyboardEvent(type, {key: what.name, code: what.code, repeat, bubbles: true,
+                                                 cancelable: true}));
+}
 
-  function send(type, what, repeat = false) {
-    canvas.dispatchEvent(new KeyboardEvent(type, {key: what.name, code: what.code, repeat, bubbles: true,
-                                                   cancelable: true}));
-  }
+// The key held last: the one that repeats.
+let repeating = null;
+function stopRepeat() {
+  if (!repeating) return;
+  clearTimeout(repeating.timer);
+  clearInterval(repeating.interval);
+  repeating = null;
+}
 
-  // The key held last: the one that repeats.
-  let repeating = null;
-  function stopRepeat() {
-    if (!repeating) return;
-    clearTimeout(repeating.timer);
-    clearInterval(repeating.interval);
-    repeating = null;
-  }
-
-  function makeButton(what, className = '') {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.tabIndex = -1;
-    button.className = 'pad-key ' + className;
-    button.textContent = what.text;
-    button.setAttribute('aria-label', what.label);
-    button.dataset.key = what.name;
-    const fingers = new Set();
-    button.addEventListener('pointerdown', (event) => {
-      event.preventDefault();
-      button.setPointerCapture(event.pointerId);
-      fingers.add(event.pointerId);
-      if (fingers.size > 1) return;
-      button.classList.add('held');
-      stopRepeat();
-      send('keydown', what);
-      const held = {what, timer: 0, interval: 0};
-      held.timer = setTimeout(() => {
-        held.interval = setInterval(() => send('keydown', what, true), repeatInterval);
-      }, repeatDelay);
-      repeating = held;
-      pad.lastKey = what.name;
-    });
-    const release = (event) => {
-      if (!fingers.delete(event.pointerId) || fingers.size > 0) return;
-      button.classList.remove('held');
-      if (repeating && repeating.what === what) stopRepeat();
-      send('keyup', what);
-    };
-    button.addEventListener('pointerup', release);
-    button.addEventListener('pointercancel', release);
-    button.addEventListener('contextmenu', (event) => event.preventDefault());
-    return button;
-  }
-
-  function cluster(id, keys, className) {
-    const element = document.createElement('div');
-    element.id = id;
-    element.className = 'pad-cluster ' + className;
-    for (const what of keys) element.append(makeButton(what, 'pad-' + what.code.toLowerCase()));
-    return element;
-  }
-
-  // The text field of the editors' prompts: what is typed goes to the program key by key.
-  function textField() {
-    const field = document.createElement('input');
-    field.type = 'text';
-    field.id = 'pad-text';
-    field.placeholder = 'Type';
-    field.setAttribute('aria-label', 'Text');
-    field.autocomplete = 'off';
-    field.autocapitalize = 'off';
-    field.spellcheck = false;
-    field.enterKeyHint = 'enter';
-    field.addEventListener('beforeinput', (event) => {
-      event.preventDefault();
-      if (event.inputType === 'insertText' || event.inputType === 'insertReplacementText') {
-        for (const character of event.data || '') send('keydown', key(character, ''));
-      } else if (event.inputType === 'deleteContentBackward') {
-        send('keydown', key('Backspace', 'Backspace'));
-      } else if (event.inputType === 'insertLineBreak') {
-        send('keydown', key('Enter', 'Enter'));
-      }
-    });
-    field.addEventListener('keydown', (event) => {
-      // Keys that insert nothing: sent as they are; characters come through beforeinput.
-      if (['Enter', 'Backspace', 'Escape', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'Delete'].includes(event.key)) {
-        event.preventDefault();
-        event.stopPropagation();
-        send('keydown', key(event.key, event.code));
-      }
-    });
-    return field;
-  }
-
-  const element = document.createElement('div');
-  element.id = 'pad';
-  element.hidden = true;
-  element.setAttribute('role', 'group');
-  element.setAttribute('aria-label', 'Touch keys');
-  const editor = program === 'kvedit' || program === 'obredit';
-  element.append(cluster('pad-arrows', arrows, 'arrows'));
-  const keys = cluster('pad-keys', editor ? editorKeys : gameKeys, editor ? 'editor' : 'game');
-  if (editor) {
-    keys.append(cluster('pad-digits', digits, 'digits'));
-    keys.append(textField());
-  }
-  element.append(keys);
-  document.getElementById('stage').after(element);
-
-  // No browser gesture over the screen or the pad: no scrolling, history swipe, zoom, long-press
-  // menu or selection.
-  for (const surface of [document.getElementById('stage'), element]) {
-    surface.addEventListener('touchmove', (event) => event.preventDefault(), {passive: false});
-    surface.addEventListener('touchstart', (event) => {
-      // The text field and the page's own buttons over the screen ("Start again") keep their taps.
-      if (!event.target.closest('#pad-text, #ended')) event.preventDefault();
-    }, {passive: false});
-    surface.addEventListener('contextmenu', (event) => event.preventDefault());
-    surface.addEventListener('selectstart', (event) => event.preventDefault());
-  }
-
-  // The space the pad takes from the screen: below it upright; lying, its halves at the sides.
-  const sides = {left: 0, right: 0};
-  function layout() {
-    const lying = pad.shown && window.innerWidth > window.innerHeight;
-    document.body.classList.toggle('pad-shown', pad.shown);
-    document.body.classList.toggle('pad-landscape', lying);
-    sides.left = lying ? Math.ceil(document.getElementById('pad-arrows').getBoundingClientRect().right) + 8 : 0;
-    sides.right = lying ? Math.ceil(window.innerWidth - document.getElementById('pad-keys').getBoundingClientRect().left) + 8 : 0;
-    document.body.style.setProperty('--pad-left', sides.left + 'px');
-    document.body.style.setProperty('--pad-right', sides.right + 'px');
-    if (window.kvaplinScreen) window.kvaplinScreen.fit();
-  }
-  function reserve() {
-    if (!pad.shown) return {width: 0, height: 0};
-    if (document.body.classList.contains('pad-landscape')) return {width: sides.left + sides.right, height: 0};
-    return {width: 0, height: element.getBoundingClientRect().height};
-  }
-
-  function show(on) {
-    if (pad.shown === on) return;
-    pad.shown = on;
-    element.hidden = !on;
-    if (!on) stopRepeat();
-    layout();
-  }
-  window.addEventListener('pointerdown', (event) => {
-    if (event.pointerType === 'touch') show(true);
-  }, true);
-  window.addEventListener('pointermove', (event) => {
-    if (event.pointerType === 'mouse' && (event.movementX !== 0 || event.movementY !== 0)) show(false);
-  }, true);
-  window.addEventListener('keydown', (event) => {
-    if (event.isTrusted && event.target.id !== 'pad-text') show(false);
-  }, true);
-  window.addEventListener('resize', () => { if (pad.shown) layout(); });
-
-  const hook = () => {
-    if (window.kvaplinScreen) {
-      const others = window.kvaplinScreen.reserve;
-      window.kvaplinScreen.reserve = () => {
-        const mine = reserve();
-        const theirs = others();
-        return {width: mine.width + theirs.width, height: mine.height + theirs.height};
-      };
-    }
+function makeButton(what, className = '') {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.tabIndex = -1;
+  button.className = 'pad-key ' + className;
+  button.textContent = what.text;
+  button.setAttribute('aria-label', what.label);
+  button.dataset.key = what.name;
+  const fingers = new Set();
+  button.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    button.setPointerCapture(event.pointerId);
+    fingers.add(event.pointerId);
+    if (fingers.size > 1) return;
+    button.classList.add('held');
+    stopRepeat();
+    send('keydown', what);
+    const held = {what, timer: 0, interval: 0};
+    held.timer = setTimeout(() => {
+      held.interval = setInterval(() => send('keydown', what, true), repeatInterval);
+    }, repeatDelay);
+    repeating = held;
+    pad.lastKey = what.name;
+  });
+  const release = (event) => {
+    if (!fingers.delete(event.pointerId) || fingers.size > 0) return;
+    button.classList.remove('held');
+    if (repeating && repeating.what === what) stopRepeat();
+    send('keyup', what);
   };
-  hook();
-})();
+  button.addEventListener('pointerup', release);
+  button.addEventListener('pointercancel', release);
+  button.addEventListener('contextmenu', (event) => event.preventDefault());
+  return button;
+}
+
+function cluster(id, keys, className) {
+  const element = document.createElement('div');
+  element.id = id;
+  element.className = 'pad-cluster ' + className;
+  for (const what of keys) element.append(makeButton(what, 'pad-' + what.code.toLowerCase()));
+  return element;
+}
+
+// The text field of the editors' prompts: what is typed goes to the program key by key.
+function textField() {
+  const field = document.createElement('input');
+  field.type = 'text';
+  field.id = 'pad-text';
+  field.placeholder = 'Type';
+  field.setAttribute('aria-label', 'Text');
+  field.autocomplete = 'off';
+  field.autocapitalize = 'off';
+  field.spellcheck = false;
+  field.enterKeyHint = 'enter';
+  field.addEventListener('beforeinput', (event) => {
+    event.preventDefault();
+    if (event.inputType === 'insertText' || event.inputType === 'insertReplacementText') {
+      for (const character of event.data || '') send('keydown', key(character, ''));
+    } else if (event.inputType === 'deleteContentBackward') {
+      send('keydown', key('Backspace', 'Backspace'));
+    } else if (event.inputType === 'insertLineBreak') {
+      send('keydown', key('Enter', 'Enter'));
+    }
+  });
+  field.addEventListener('keydown', (event) => {
+    // Keys that insert nothing: sent as they are; characters come through beforeinput.
+    if (['Enter', 'Backspace', 'Escape', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'Delete'].includes(event.key)) {
+      event.preventDefault();
+      event.stopPropagation();
+      send('keydown', key(event.key, event.code));
+    }
+  });
+  return field;
+}
+
+const element = document.createElement('div');
+element.id = 'pad';
+element.hidden = true;
+element.setAttribute('role', 'group');
+element.setAttribute('aria-label', 'Touch keys');
+const editor = program === 'kvedit' || program === 'obredit';
+element.append(cluster('pad-arrows', arrows, 'arrows'));
+const keys = cluster('pad-keys', editor ? editorKeys : gameKeys, editor ? 'editor' : 'game');
+if (editor) {
+  keys.append(cluster('pad-digits', digits, 'digits'));
+  keys.append(textField());
+}
+element.append(keys);
+stage.after(element);
+
+// No browser gesture over the screen or the pad: no scrolling, history swipe, zoom, long-press
+// menu or selection.
+for (const surface of [stage, element]) {
+  surface.addEventListener('touchmove', (event) => event.preventDefault(), {passive: false});
+  surface.addEventListener('touchstart', (event) => {
+    // The text field and the page's own buttons over the screen ("Start again") keep their taps.
+    if (!event.target.closest('#pad-text, #ended')) event.preventDefault();
+  }, {passive: false});
+  surface.addEventListener('contextmenu', (event) => event.preventDefault());
+  surface.addEventListener('selectstart', (event) => event.preventDefault());
+}
+
+// The space the pad takes from the screen: below it upright; lying, its halves at the sides.
+const sides = {left: 0, right: 0};
+function layout() {
+  const lying = pad.shown && window.innerWidth > window.innerHeight;
+  document.body.classList.toggle('pad-shown', pad.shown);
+  document.body.classList.toggle('pad-landscape', lying);
+  sides.left = lying ? Math.ceil(document.getElementById('pad-arrows').getBoundingClientRect().right) + 8 : 0;
+  sides.right = lying ? Math.ceil(window.innerWidth - document.getElementById('pad-keys').getBoundingClientRect().left) + 8 : 0;
+  document.body.style.setProperty('--pad-left', sides.left + 'px');
+  document.body.style.setProperty('--pad-right', sides.right + 'px');
+  screen.fit();
+}
+function reserve() {
+  if (!pad.shown) return {width: 0, height: 0};
+  if (document.body.classList.contains('pad-landscape')) return {width: sides.left + sides.right, height: 0};
+  return {width: 0, height: element.getBoundingClientRect().height};
+}
+
+function show(on) {
+  if (pad.shown === on) return;
+  pad.shown = on;
+  element.hidden = !on;
+  if (!on) stopRepeat();
+  layout();
+}
+window.addEventListener('pointerdown', (event) => {
+  if (event.pointerType === 'touch') show(true);
+}, true);
+window.addEventListener('pointermove', (event) => {
+  if (event.pointerType === 'mouse' && (event.movementX !== 0 || event.movementY !== 0)) show(false);
+}, true);
+window.addEventListener('keydown', (event) => {
+  if (event.isTrusted && event.target.id !== 'pad-text') show(false);
+}, true);
+window.addEventListener('resize', () => { if (pad.shown) layout(); });
+screen.reserve(reserve);

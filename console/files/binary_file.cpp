@@ -12,6 +12,8 @@
 
 #include "console/files/bit_cast.h"
 #include "console/files/file_keeping.h"
+#include "console/files/system_files.h"
+#include "console/text/printable.h"
 #include "console/errors/errors.h"
 
 namespace console {
@@ -44,32 +46,46 @@ std::string_view open_failure_message(int error) {
     }
 }
 
-bool writing_refused(int error) { return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY; }
-
 bool disk_full(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
-// Opens without waiting: a FIFO would otherwise block the open (for reading alone) or every read.
-int open_retrying(const char* path, int flags, mode_t mode = 0) {
-    int descriptor = -1;
-    do {
-        descriptor = ::open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
-    } while (descriptor < 0 && errno == EINTR);
-    return descriptor;
+std::string_view write_failure_message(int error) {
+    return disk_full(error) ? message::disk_full : message::path_file_access_error;
 }
 
-// Only files that answer a read at once can serve: FIFOs and sockets are refused. Others go back
-// to ordinary blocking reads and writes.
-void require_file_without_waits(int descriptor) {
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
-        ::close(descriptor);
-        raise(message::path_file_access_error);
+mode_t new_file_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Opens the regular file at `path` for reading, creating it empty where nothing is. A dangling
+// symlink there is replaced by the new file, never followed.
+files::ReadOpen open_or_create(const std::string& path) {
+    files::ReadOpen opened = files::open_regular_for_reading(path, true);
+    if (opened.error != ENOENT) return opened;
+    files::Descriptor created(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
+    if (!created) {
+        if (errno != EEXIST) {
+            opened.error = errno;
+            return opened;
+        }
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+            files::Temporary empty = files::create_temporary_beside(path, new_file_mode());
+            if (empty.error != 0) {
+                opened.error = empty.error;
+                return opened;
+            }
+            empty.file.close();
+            if (const int error = files::put_in_place(empty.path, path)) {
+                files::remove_quietly(empty.path);
+                opened.error = error;
+                return opened;
+            }
+        }
     }
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(descriptor);
-        raise(message::path_file_access_error);
-    }
+    created.close();
+    return files::open_regular_for_reading(path, true);
 }
 
 template <std::size_t Size>
@@ -94,29 +110,20 @@ BinaryFile open_binary(std::string_view name) {
     try {
         std::string path(name);
         if (const auto refusal = file_keeping::before_open(path)) raise(*refusal);
-
-        int descriptor = open_retrying(path.c_str(), O_RDWR | O_CREAT, 0666);
-        if (descriptor < 0) {
-            const int read_write_error = errno;
-            if (!writing_refused(read_write_error)) raise(open_failure_message(read_write_error));
-            descriptor = open_retrying(path.c_str(), O_RDONLY);
-            if (descriptor < 0) {
-                // A missing file in a directory that refuses a new one: the refusal is the reason.
-                const int read_only_error = errno;
-                raise(open_failure_message(read_only_error == ENOENT ? read_write_error : read_only_error));
-            }
-        }
-        require_file_without_waits(descriptor);
-        return BinaryFile(descriptor, std::move(path));
+        files::ReadOpen opened = open_or_create(path);
+        if (opened.error != 0) raise(open_failure_message(opened.error));
+        return BinaryFile(std::move(opened.file), opened.writable, std::move(path));
     } catch (FatalError& error) {
-        error.set_file_context("opening " + std::string(name));
+        error.set_file_context("opening " + printable(name));
         throw;
     }
 }
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)),
+    : file_(std::move(other.file_)),
+      writable_(std::exchange(other.writable_, false)),
       name_(std::exchange(other.name_, {})),
+      temporary_(std::exchange(other.temporary_, {})),
       position_(std::exchange(other.position_, 0)),
       read_ahead_(std::exchange(other.read_ahead_, {})),
       read_ahead_start_(std::exchange(other.read_ahead_start_, 0)),
@@ -125,9 +132,12 @@ BinaryFile::BinaryFile(BinaryFile&& other) noexcept
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
-        if (descriptor_ >= 0) ::close(descriptor_);
-        descriptor_ = std::exchange(other.descriptor_, -1);
+        file_.close();
+        remove_temporary();
+        file_ = std::move(other.file_);
+        writable_ = std::exchange(other.writable_, false);
         name_ = std::exchange(other.name_, {});
+        temporary_ = std::exchange(other.temporary_, {});
         position_ = std::exchange(other.position_, 0);
         read_ahead_ = std::exchange(other.read_ahead_, {});
         read_ahead_start_ = std::exchange(other.read_ahead_start_, 0);
@@ -138,18 +148,52 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
 }
 
 BinaryFile::~BinaryFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
+    file_.close();
+    remove_temporary();
+}
+
+void BinaryFile::start_writing() {
+    if (!file_) raise(message::bad_file_name_or_number);
+    if (!temporary_.empty()) return;
+    if (!writable_) raise(message::path_file_access_error);
+    struct stat status {};
+    if (::fstat(file_.get(), &status) != 0) raise(message::path_file_access_error);
+    files::Temporary temporary = files::create_temporary_beside(name_, status.st_mode & 07777);
+    if (temporary.error != 0) {
+        raise(disk_full(temporary.error) ? message::disk_full : open_failure_message(temporary.error));
+    }
+    temporary_ = std::move(temporary.path);
+    if (const int error = files::copy_bytes(file_.get(), temporary.file.get(), status.st_size)) {
+        remove_temporary();
+        raise(write_failure_message(error));
+    }
+    file_ = std::move(temporary.file);
+    read_ahead_.clear();
+    read_ahead_reaches_end_ = false;
+}
+
+void BinaryFile::remove_temporary() {
+    if (!temporary_.empty()) files::remove_quietly(std::exchange(temporary_, {}));
 }
 
 void BinaryFile::close_file() {
-    if (descriptor_ < 0) return;
-    const int descriptor = std::exchange(descriptor_, -1);
+    if (!file_) return;
     read_ahead_.clear();
     read_ahead_reaches_end_ = false;
-    // The descriptor is released even when close reports an error; a late write error (a network
-    // file system) still means the values did not all reach the file.
-    if (::close(descriptor) != 0 && errno != EINTR) {
-        raise(disk_full(errno) ? message::disk_full : message::path_file_access_error);
+    if (!temporary_.empty()) {
+        // Everything written goes to the disk under the temporary's name, then takes the file's
+        // place in one step; on any failure the file stays as it was opened.
+        int error = files::flush_to_disk(file_.get());
+        const int closed = file_.close();
+        if (error == 0) error = closed;
+        if (error == 0) error = files::put_in_place(temporary_, name_);
+        if (error != 0) {
+            remove_temporary();
+            raise(error == EISDIR || error == ENOTDIR ? message::path_file_access_error : write_failure_message(error));
+        }
+        temporary_.clear();
+    } else if (const int error = file_.close()) {
+        raise(write_failure_message(error));
     }
     if (std::exchange(written_, false)) {
         if (const auto refusal = file_keeping::after_written_close(name_)) raise(*refusal);
@@ -162,7 +206,7 @@ bool BinaryFile::fill_read_ahead() {
     read_ahead_start_ = position_;
     ssize_t got = -1;
     do {
-        got = ::pread(descriptor_, read_ahead_.data(), read_ahead_.size(), static_cast<off_t>(position_));
+        got = ::pread(file_.get(), read_ahead_.data(), read_ahead_.size(), static_cast<off_t>(position_));
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
         read_ahead_.clear();
@@ -175,7 +219,7 @@ bool BinaryFile::fill_read_ahead() {
 }
 
 void BinaryFile::read_bytes(std::uint8_t* bytes, std::size_t count) {
-    if (descriptor_ < 0) raise(message::bad_file_name_or_number);
+    if (!file_) raise(message::bad_file_name_or_number);
     std::size_t done = 0;
     while (done < count) {
         const long long ahead_end = read_ahead_start_ + static_cast<long long>(read_ahead_.size());
@@ -194,31 +238,24 @@ void BinaryFile::read_bytes(std::uint8_t* bytes, std::size_t count) {
 }
 
 void BinaryFile::write_bytes(const std::uint8_t* bytes, std::size_t count) {
-    if (descriptor_ < 0) raise(message::bad_file_name_or_number);
+    start_writing();
     read_ahead_.clear();
     read_ahead_reaches_end_ = false;
     written_ = true;
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t put = ::pwrite(descriptor_, bytes + done, count - done, static_cast<off_t>(position_));
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            raise(disk_full(errno) ? message::disk_full : message::path_file_access_error);
-        }
-        if (put == 0) raise(message::disk_full);
-        done += static_cast<std::size_t>(put);
-        position_ += put;
+    if (const int error = files::write_all(file_.get(), bytes, count, static_cast<off_t>(position_))) {
+        raise(write_failure_message(error));
     }
+    position_ += static_cast<long long>(count);
 }
 
 void BinaryFile::reserve(long long length) {
-    if (descriptor_ < 0) raise(message::bad_file_name_or_number);
+    start_writing();
     if (length <= 0) return;
-    while (::fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) != 0) {
+    while (::fallocate(file_.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) != 0) {
         if (errno == EINTR) continue;
         // File systems without reservations leave the check to the writes themselves.
         if (errno == EOPNOTSUPP || errno == ENOSYS || errno == ENODEV) return;
-        raise(disk_full(errno) ? message::disk_full : message::path_file_access_error);
+        raise(write_failure_message(errno));
     }
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 // Binary files in the working directory: raw little-endian values at a moving position.
 // Reading past the end gives zero bytes; writing never shortens a file. Every failure raises
-// the matching fatal error.
+// the matching fatal error. Only regular files open (a folder, FIFO or device is refused, and
+// nothing waits on one). The first write copies the file to a new temporary beside it and every
+// write goes there; closing puts the temporary in the file's place in one step, so the file
+// holds either what it held or everything written, and a symlink at its name is replaced, never
+// written through. A file that goes without close_file() keeps what it held.
 
 #include <array>
 #include <cstddef>
@@ -12,6 +16,8 @@
 #include <vector>
 
 #include "console/errors/errors.h"
+#include "console/files/system_files.h"
+#include "console/text/printable.h"
 
 namespace console {
 
@@ -43,8 +49,9 @@ public:
     void reserve(long long length);
 
     // Releases the file; reading or writing afterwards raises "Bad file name or number". A file
-    // written since it was opened is then handed to where files are kept (file_keeping.h), and a
-    // failure there raises its error.
+    // written since it was opened takes its new content now (a failure raises "Disk full" or
+    // "Path/File access error" and leaves the old one) and is then handed to where files are kept
+    // (file_keeping.h), and a failure there raises its error.
     void close_file();
 
     // Runs `read` over this file and returns what it returns. A fatal error raised within it
@@ -54,24 +61,29 @@ public:
         try {
             return std::forward<Read>(read)();
         } catch (FatalError& error) {
-            error.set_file_context("reading " + name_ + " at offset " + std::to_string(position_));
+            error.set_file_context("reading " + printable(name_) + " at offset " + std::to_string(position_));
             throw;
         }
     }
 
 private:
     friend BinaryFile open_binary(std::string_view name);
-    BinaryFile(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {}
+    BinaryFile(files::Descriptor file, bool writable, std::string name)
+        : file_(std::move(file)), writable_(writable), name_(std::move(name)) {}
+    void start_writing();  // the temporary that writes go to, made at the first
+    void remove_temporary();
     void read_bytes(std::uint8_t* bytes, std::size_t count);
     void write_bytes(const std::uint8_t* bytes, std::size_t count);
     bool fill_read_ahead();
 
-    int descriptor_ = -1;
+    files::Descriptor file_;  // the file as opened; after the first write, the temporary
+    bool writable_ = false;   // the file system lets the file be written
     std::string name_;
+    std::string temporary_;   // the temporary's name, once there is one
     long long position_ = 0;
     // Bytes read ahead from the file, from read_ahead_start_ on, so that a file read value by
-    // value costs a few system calls rather than one per value. Writes go to the file at once
-    // and drop what was read ahead. When the file ended within the bytes read ahead, reads beyond
+    // value costs a few system calls rather than one per value. Writes go to the temporary at
+    // once and drop what was read ahead. When the file ended within the bytes read ahead, reads beyond
     // them give zeros without asking again.
     std::vector<std::uint8_t> read_ahead_;
     long long read_ahead_start_ = 0;

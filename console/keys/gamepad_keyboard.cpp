@@ -84,7 +84,9 @@ bool GamepadKeyboard::is_held(const Hold& hold) const {
 void GamepadKeyboard::add_repeats_until(Instant when) {
     if (held_in_order_.empty()) return;
     const std::string_view text = arrow_text(held_in_order_.back());
-    for (; next_repeat_ <= when; next_repeat_ += repeat_.interval) ready_.push_back(KeyPress{std::string(text)});
+    for (; next_repeat_ <= when; next_repeat_ += repeat_.interval) {
+        ready_.push_back(KeyPress{std::string(text), false, true});
+    }
 }
 
 std::vector<KeyPress> GamepadKeyboard::take_ready(Instant when) {
@@ -102,6 +104,16 @@ bool GamepadKeyboard::has_ready(Instant when) const {
 std::optional<Instant> GamepadKeyboard::next_deadline() const {
     if (held_in_order_.empty()) return std::nullopt;
     return next_repeat_;
+}
+
+}  // namespace console
+
+namespace console {
+
+std::vector<std::string> GamepadKeyboard::held_texts() const {
+    std::vector<std::string> texts;
+    for (const Direction direction : held_in_order_) texts.emplace_back(arrow_text(direction));
+    return texts;
 }
 
 }  // namespace console

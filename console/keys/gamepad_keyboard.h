@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "console/keys/gamepad.h"
@@ -43,6 +44,8 @@ public:
     bool has_ready(Instant when) const;
     // When the held direction repeats next, if one is held.
     std::optional<Instant> next_deadline() const;
+    // The arrow key texts of the directions held, the newest last.
+    std::vector<std::string> held_texts() const;
 
 private:
     enum class Source { dpad, stick };

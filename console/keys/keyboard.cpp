@@ -1,5 +1,6 @@
 // The keyboard as the program sees it: the key poll, the wait that a key press ends, the clock and
 // the pause. All of them sleep on the host instead of spinning.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -38,6 +39,7 @@ std::string Console::poll_key() {
 }
 
 std::string Console::live_poll_key() {
+    if (!pointer_buffer_.empty()) return std::string(key::none);
     if (key_buffer_.empty()) {
         sleep_briefly_if_idle();
         if (key_buffer_.empty()) return std::string(key::none);
@@ -52,6 +54,33 @@ void Console::drop_key_repeats() {
     service_host();
     if (replay_) return;
     std::erase_if(key_buffer_, [](const BufferedKey& key) { return key.repeat; });
+}
+
+std::string Console::poll_key_or_held(std::span<const std::span<const std::string_view>> held_keys) {
+    service_host();
+    std::string text;
+    if (replay_) {
+        text = next_replayed(RecordedInput::Kind::key).key;
+    } else {
+        if (held_keys_) std::erase_if(key_buffer_, [](const BufferedKey& key) { return key.repeat; });
+        if (!key_buffer_.empty() || !held_keys_) {
+            text = live_poll_key();
+        } else {
+            last_empty_poll_.reset();
+            text = newest_held_key(held_keys);
+        }
+    }
+    record_input(RecordedInput::polled(text));
+    return text;
+}
+
+std::string Console::newest_held_key(std::span<const std::span<const std::string_view>> held_keys) const {
+    for (const std::span<const std::string_view> group : held_keys) {
+        const auto newest = std::find_first_of(held_keys_->rbegin(), held_keys_->rend(), group.begin(), group.end(),
+                                               [](const std::string& held, std::string_view key) { return held == key; });
+        if (newest != held_keys_->rend()) return *newest;
+    }
+    return std::string(key::none);
 }
 
 // A poll loop with nothing to read would burn a core. From the third empty poll in a row, each

@@ -1,11 +1,10 @@
 #include "console/files/binary_file.h"
 
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "console/errors/errors.h"
+#include "tests/support/permissions_enforced.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/small_file_system.h"
 
@@ -34,35 +34,7 @@ protected:
     test_support::ScratchDirectory directory_;
 };
 
-// Takes away the right to ignore file permissions for as long as it lives, so that permission
-// tests mean the same when the tests run as root. A process without that right loses nothing.
-class PermissionsEnforced {
-public:
-    PermissionsEnforced() {
-        if (capabilities(SYS_capget)) {
-            saved_effective_ = data_[0].effective;
-            data_[0].effective &= ~(bit(CAP_DAC_OVERRIDE) | bit(CAP_DAC_READ_SEARCH) | bit(CAP_FOWNER));
-            capabilities(SYS_capset);
-        }
-    }
-    ~PermissionsEnforced() {
-        data_[0].effective = saved_effective_;
-        capabilities(SYS_capset);
-    }
-    PermissionsEnforced(const PermissionsEnforced&) = delete;
-    PermissionsEnforced& operator=(const PermissionsEnforced&) = delete;
-
-private:
-    static std::uint32_t bit(int capability) { return std::uint32_t{1} << capability; }
-    bool capabilities(long call) {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        header_.pid = 0;
-        return ::syscall(call, &header_, data_) == 0;
-    }
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct data_[2]{};
-    std::uint32_t saved_effective_ = 0;
-};
+using test_support::PermissionsEnforced;
 
 TEST_F(BinaryFileTest, OpeningAMissingFileCreatesItEmptyAndItReadsAsZero) {
     ::umask(022);
@@ -165,6 +137,7 @@ TEST_F(BinaryFileTest, ValuesAreStoredLittleEndianByteForByte) {
         {
             console::BinaryFile file = console::open_binary("value.bin");
             c.write(file);
+            file.close_file();
         }
         EXPECT_EQ(file_bytes("value.bin"), c.bytes);
 
@@ -218,10 +191,6 @@ TEST_F(BinaryFileTest, OpenFailuresRaiseTheirMessages) {
     EXPECT_FALSE(fs::exists("closed_folder/new.obr"));
 }
 
-TEST_F(BinaryFileTest, AWriteThatTheDeviceCannotTakeIsDiskFull) {
-    console::BinaryFile file = console::open_binary("/dev/full");
-    EXPECT_EQ(raised_message([&] { file.write_value(1.0f); }), console::message::disk_full);
-}
 
 TEST_F(BinaryFileTest, AClosedOrMovedFromFileRaisesBadFileNumber) {
     console::BinaryFile file = console::open_binary("moved.bin");
@@ -315,6 +284,46 @@ TEST_F(BinaryFileTest, CreatingAFileInADirectoryWithoutRoomForOneIsTooManyFiles)
         if (raised != console::message::too_many_files) return "creating files raised \"" + raised + "\"";
         return std::string();
     });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BinaryFileTest, AWriteOnAFullDiskIsDiskFullAndTheFileKeepsWhatItHeld) {
+    expect_in_small_file_system("size=64k", [] {
+        write_file("uroven1.ur", {1, 2, 3, 4, 5, 6, 7, 8});
+        fill_the_disk();
+        console::BinaryFile file = console::open_binary("uroven1.ur");
+        std::string raised = raised_message([&] {
+            for (int value = 0; value < 4096; ++value) file.write_value(static_cast<std::int16_t>(value));
+        });
+        if (raised.empty()) raised = raised_message([&] { file.close_file(); });
+        if (raised != console::message::disk_full) return "the write raised \"" + raised + "\", not Disk full";
+        if (file_bytes("uroven1.ur") != Bytes{1, 2, 3, 4, 5, 6, 7, 8}) return std::string("the old file changed");
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        if (names != std::vector<std::string>{"filler", "uroven1.ur"}) return std::string("a temporary was left");
+        return std::string();
+    });
+}
+
+TEST_F(BinaryFileTest, WritesReachTheFileAtItsCloseAndAFileLeftUnclosedKeepsWhatItHeld) {
+    write_file("kept.bin", {9, 9, 9, 9});
+    {
+        console::BinaryFile file = console::open_binary("kept.bin");
+        file.write_value(std::int16_t{0x0102});
+        EXPECT_EQ(file_bytes("kept.bin"), (Bytes{9, 9, 9, 9}));
+        file.write_value(std::int16_t{0x0304});
+    }
+    EXPECT_EQ(file_bytes("kept.bin"), (Bytes{9, 9, 9, 9}));
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+    console::BinaryFile file = console::open_binary("kept.bin");
+    file.write_value(std::int16_t{0x0102});
+    EXPECT_EQ(file.read_value<std::int16_t>(), 0x0909);  // the reads see the bytes written so far
+    file.close_file();
+    EXPECT_EQ(file_bytes("kept.bin"), (Bytes{2, 1, 9, 9}));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/hosts/key_assembly.h"
-#include "console/hosts/typed_text.h"
+#include "console/keys/key_assembly.h"
+#include "console/keys/typed_text.h"
 #include "console/keys/keys.h"
 
 namespace console {
@@ -115,6 +115,23 @@ TEST(KeyAssembler, ControlAndAltCombinationsDropTheirText) {
     keys.key_down(key_a, 3ms);
     keys.text_input("a", 3ms);
     EXPECT_EQ(texts(keys.take_ready(3ms)), (std::vector<std::string>{"\x01", "", "", "a"}));
+}
+
+TEST(KeyAssembler, UndoAndRedoKeysGiveTheirControlCodes) {
+    // Ctrl+Z is SUB (26), Ctrl+Y EM (25); Ctrl+Shift+Z is redo too and gives Ctrl+Y's code.
+    const int letter_y = 24;
+    const int letter_z = 25;
+    KeyDown ctrl_shift_z = letter(letter_z, true);
+    ctrl_shift_z.shift = true;
+    KeyDown shift_z = letter(letter_z);
+    shift_z.shift = true;
+    KeyAssembler keys;
+    keys.key_down(letter(letter_z, true), 0ms);
+    keys.key_down(letter(letter_y, true), 1ms);
+    keys.key_down(ctrl_shift_z, 2ms);
+    keys.key_down(shift_z, 3ms);
+    keys.text_input("Z", 3ms);
+    EXPECT_EQ(texts(keys.take_ready(3ms)), (std::vector<std::string>{"\x1a", "\x19", "\x19", "Z"}));
 }
 
 TEST(KeyAssembler, BreakKeyAndWindowCommands) {

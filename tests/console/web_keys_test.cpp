@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/hosts/web/web_keys.h"
+#include "console/keys/web_keys.h"
 #include "console/keys/keys.h"
 
 namespace console::web {

@@ -39,6 +39,7 @@ TEST_F(PictureFileTest, ATenByTenPictureIs208BytesInPixelOrder) {
     {
         console::BinaryFile file = console::open_binary("zed.obr");
         formats::write_picture(file, picture);
+        file.close_file();
     }
     const Bytes bytes = file_bytes("zed.obr");
     ASSERT_EQ(bytes.size(), 208u);
@@ -135,6 +136,7 @@ TEST_F(PictureFileTest, TheSmallestEditorPictureRoundTripsAndALongerFileKeepsIts
     {
         console::BinaryFile file = console::open_binary("hop.obr");
         formats::write_picture(file, picture);
+        file.close_file();
     }
     const Bytes bytes = file_bytes("hop.obr");
     ASSERT_EQ(bytes.size(), 208u);

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
-#include "game/settings_from_options.h"
+#include "startup/kvaplin/settings_from_options.h"
 #include "startup/programs.h"
 
 namespace game_test {

@@ -95,15 +95,7 @@ int block_pixel(const console::SpriteBlock& block, int x, int y) {
     return block.pixels.at(static_cast<std::size_t>(y * block.width + x));
 }
 
-void TickHost::sleep_until(Instant deadline) {
-    if (deadline - now() == game::tick_pause) {
-        ++ticks_;
-        if (tick_observer_) tick_observer_(ticks_, now());
-    }
-    HeadlessHost::sleep_until(deadline);
-}
-
-GameSession::GameSession(game::Settings settings) : game(console, settings) {
+GameSession::GameSession(game::Settings settings) : GameRunner(settings) {
     host.set_idle_limit(std::chrono::seconds(60));
     host.set_tick_observer([this](int tick, Instant now) { on_tick(tick, now); });
 }
@@ -114,7 +106,7 @@ void GameSession::start_play(std::string first_key) {
 }
 
 void GameSession::key_for_tick(int tick, std::string text) {
-    key_after_pause(tick - 1, game::tick_pause / 2, std::move(text));
+    tick_keys_.push_back({tick - 1, std::nullopt, std::move(text)});
 }
 
 void GameSession::key_after_pause(int tick, std::chrono::milliseconds delay, std::string text) {
@@ -122,16 +114,29 @@ void GameSession::key_after_pause(int tick, std::chrono::milliseconds delay, std
 }
 
 void GameSession::repeat_after_pause(int tick, std::chrono::milliseconds delay, std::string text) {
-    tick_keys_.push_back({tick, delay, std::move(text), true});
+    tick_keys_.push_back({tick, delay, std::move(text), TickKey::Kind::repeat});
+}
+
+void GameSession::hold_after_pause(int tick, std::chrono::milliseconds delay, std::string text) {
+    tick_keys_.push_back({tick, delay, std::move(text), TickKey::Kind::hold});
+}
+
+void GameSession::release_after_pause(int tick, std::chrono::milliseconds delay, std::string text) {
+    tick_keys_.push_back({tick, delay, std::move(text), TickKey::Kind::release});
 }
 
 void GameSession::on_tick(int tick, Instant now) {
     for (const TickKey& key : tick_keys_) {
         if (key.tick != tick) continue;
-        if (key.repeat) {
-            host.repeat_at(now + key.delay, key.text);
-        } else {
-            host.press_at(now + key.delay, key.text);
+        if (!key.delay) {
+            host.press_for_next_tick(key.text);
+            continue;
+        }
+        switch (key.kind) {
+            case TickKey::Kind::press: host.press_at(now + *key.delay, key.text); break;
+            case TickKey::Kind::repeat: host.repeat_at(now + *key.delay, key.text); break;
+            case TickKey::Kind::hold: host.hold_at(now + *key.delay, key.text); break;
+            case TickKey::Kind::release: host.release_at(now + *key.delay, key.text); break;
         }
     }
     if (record_limit_ < 0) return;
@@ -149,16 +154,12 @@ void GameSession::record_ticks(int ticks) { record_limit_ = ticks; }
 void GameSession::on_pause(std::function<void(Instant)> observer) { host.set_sleep_observer(std::move(observer)); }
 
 GameSession::Ending GameSession::run() {
-    try {
-        game.run();
-    } catch (const console::ProgramEnd&) {
-        return Ending::program_ended;
-    } catch (const console::HeadlessHost::ScriptEnded&) {
-        return Ending::script_ended;
-    } catch (const ScenarioDone&) {
-        return Ending::scenario_done;
+    switch (GameRunner::run()) {
+        case GameRunner::Ending::program_ended: return Ending::program_ended;
+        case GameRunner::Ending::script_ended: return Ending::script_ended;
+        case GameRunner::Ending::stopped: break;
     }
-    throw std::logic_error("the game returned without ending the program");
+    return Ending::scenario_done;
 }
 
 int GameSession::pixel(int x, int y) const {

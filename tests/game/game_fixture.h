@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/game_runner.h"
 #include "console/console.h"
 #include "console/hosts/headless/headless_host.h"
 #include "game/game.h"
@@ -73,27 +74,14 @@ struct TickSample {
     bool operator==(const TickSample&) const = default;
 };
 
-// Thrown from the sleep observer to end a scenario after the ticks it needed.
-struct ScenarioDone {};
+// Thrown from an observer to end a scenario after the ticks it needed.
+using ScenarioDone = tools::GameRunner::Stop;
 
-// The headless host, also telling which sleeps are the game's tick pauses (a sleep of exactly the
-// tick pause from now; the pause's later sleeps after a key woke it are shorter).
-class TickHost : public console::HeadlessHost {
-public:
-    // Called at the start of every tick pause with the number of the tick (from 1).
-    void set_tick_observer(std::function<void(int tick, Instant now)> observer) { tick_observer_ = std::move(observer); }
-    int ticks_paused() const { return ticks_; }
-    void sleep_until(Instant deadline) override;
-
-private:
-    std::function<void(int, Instant)> tick_observer_;
-    int ticks_ = 0;
-};
-
-// One run of the game. Ticks are counted by their pauses: a tick that ends early (Esc, Tab, a
-// life lost, a level won) has no pause and no number. start_play() chooses "Hrat KVAPLIN" with Enter at 100 ms and ends the
-// level intro at 500 ms with the key that the first tick reads.
-class GameSession {
+// One run of the game on the runner's host, `host` (tools::TickHost), which hears of the game's
+// ticks. Ticks are counted by their pauses: a tick that ends early (Esc, Tab, a life lost, a level
+// won) has no pause and no number. start_play() chooses "Hrat KVAPLIN" with Enter at 100 ms and
+// ends the level intro at 500 ms with the key that the first tick reads.
+class GameSession : public tools::GameRunner {
 public:
     static constexpr Instant menu_enter_time = 100ms;
     static constexpr Instant first_tick = 500ms;
@@ -109,6 +97,10 @@ public:
     void key_after_pause(int tick, std::chrono::milliseconds delay, std::string text);
     // As key_after_pause, a press that the keyboard's repeat sends for a key held down.
     void repeat_after_pause(int tick, std::chrono::milliseconds delay, std::string text);
+    // A key that goes down (a press) or is let go `delay` after the start of the pause of tick
+    // `tick`; the host tells the keys held from the first such event on.
+    void hold_after_pause(int tick, std::chrono::milliseconds delay, std::string text);
+    void release_after_pause(int tick, std::chrono::milliseconds delay, std::string text);
 
     // Records one sample at each tick pause; ends the run at the pause of tick `ticks` + 1
     // (0: runs on).
@@ -125,10 +117,6 @@ public:
     TickSample sample() const;
     int pixel(int x, int y) const;  // of the screen as the game has drawn it
 
-    TickHost host;
-    console::Console console{host, "kvaplin"};
-    game::Game game;
-
 private:
     void on_tick(int tick, Instant now);
 
@@ -136,9 +124,9 @@ private:
     int record_limit_ = -1;  // -1: not recording
     struct TickKey {
         int tick;
-        std::chrono::milliseconds delay;
+        std::optional<std::chrono::milliseconds> delay;  // none: halfway through the pause
         std::string text;
-        bool repeat = false;
+        enum class Kind { press, repeat, hold, release } kind = Kind::press;
     };
     std::vector<TickKey> tick_keys_;
 };

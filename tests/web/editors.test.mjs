@@ -11,11 +11,11 @@ import {serveSiteInBrowser, openProgram, press, type, waitForPixels, countColour
 const site = serveSiteInBrowser();
 
 // The stores of written files that have finished so far.
-const stores = (page) => page.evaluate(() => window.kvaplinPage.stored);
+const stores = (page) => page.evaluate(() => window.kvaplin.page.stored);
 
 // Waits until a written file has been stored once more than `count` times.
 async function storedAfter(page, count) {
-  await page.waitForFunction((count) => window.kvaplinPage.stored > count, {timeout: patience}, count);
+  await page.waitForFunction((count) => window.kvaplin.page.stored > count, {timeout: patience}, count);
 }
 
 // A grid cell of the editors: the filled box (10x + 1, 10y + 1)-(10x + 9, 10y + 9).
@@ -47,7 +47,7 @@ test('kvedit saves level 13, a reload keeps it, and kvaplin.html?level=13 plays 
 
   // After a reload kvedit opens the saved level.
   await page.reload({waitUntil: 'load'});
-  await page.waitForFunction(() => window.kvaplinPage.frameTimes.length > 0, {timeout: patience});
+  await page.waitForFunction(() => window.kvaplin.page.frameTimes.length > 0, {timeout: patience});
   await type(page, '13\n');
   await waitForPixels(page, [...cell(5, 5, 2), ...cell(6, 5, 1)]);
   await page.close();

@@ -89,7 +89,7 @@ test('the panel lists the seeded play directory, downloads a file and takes an u
 
   // It is kept in the browser: after a reload it is still there.
   await page.reload({waitUntil: 'load'});
-  await page.waitForFunction(() => window.kvaplinPage.frameTimes.length > 0, {timeout: patience});
+  await page.waitForFunction(() => window.kvaplin.page.frameTimes.length > 0, {timeout: patience});
   assert.deepEqual(await storedFile(page, 'uroven14.ur'), await bundledFile('uroven2.ur'));
   await page.close();
 });
@@ -154,7 +154,7 @@ test('the panel marks a damaged stored file, restores it, and an emptied one is 
   await storeFile(page, 'ohen.obr', Buffer.alloc(0));
   await storeFile(page, 'uroven3.ur', Buffer.from([7, 7, 7]));
   await page.reload({waitUntil: 'load'});
-  await page.waitForFunction(() => window.kvaplinPage.frameTimes.length > 0, {timeout: patience});
+  await page.waitForFunction(() => window.kvaplin.page.frameTimes.length > 0, {timeout: patience});
   assert.deepEqual(await storedFile(page, 'ohen.obr'), await bundledFile('ohen.obr'));
   assert.deepEqual(await storedFile(page, 'uroven3.ur'), Buffer.from([7, 7, 7]));
   await page.close();
@@ -170,17 +170,17 @@ test('a bad level ends the game with its report on the page and in the console',
   await storeFile(page, 'uroven1.ur', bad);
   await sleep(300);
   await press(page, 'Enter');
-  await page.waitForFunction(() => /Subscript out of range/.test(window.kvaplinPage.lastError),
+  await page.waitForFunction(() => /Subscript out of range/.test(window.kvaplin.page.lastError),
                              {timeout: patience});
   const report = /^kvaplin: Subscript out of range in module KVAPLIN +at address [0-9A-F]{4}:[0-9A-F]{4}/;
   assert.ok(errors.some((line) => report.test(line)), `the report's line reaches the console: ${errors.join(' | ')}`);
   // "Hit any key to return to system": a key ends the program with status 1. Keys that come
   // before the prompt's short pause is over are dropped, so the key is pressed until it ends.
-  for (let waited = 0; waited < patience && !(await page.evaluate(() => window.kvaplinPage.ended)); waited += 500) {
+  for (let waited = 0; waited < patience && !(await page.evaluate(() => window.kvaplin.page.ended)); waited += 500) {
     await press(page, 'x', 500);
   }
-  await page.waitForFunction(() => window.kvaplinPage.ended, {timeout: patience});
-  assert.equal(await page.evaluate(() => window.kvaplinPage.exitStatus), 1);
+  await page.waitForFunction(() => window.kvaplin.page.ended, {timeout: patience});
+  assert.equal(await page.evaluate(() => window.kvaplin.page.exitStatus), 1);
   assert.match(await page.$eval('#ended-text', (element) => element.textContent), /Subscript out of range/);
   assert.equal(await page.$eval('#ended', (element) => element.hidden), false);
   await page.close();

@@ -40,7 +40,7 @@ test('the game from the menu to the play screen, a step right, the map and the m
 
   // The menu: white text of "Hrat KVAPLIN" in row 10 from column 33 (x 256..351, y 144..159) and
   // the arrow at column 30 (x 232..247).
-  await page.waitForFunction(() => window.kvaplinPage.frameTimes.length > 0, {timeout: patience});
+  await page.waitForFunction(() => window.kvaplin.page.frameTimes.length > 0, {timeout: patience});
   await sleep(300);
   assert.ok(await countColour(page, [256, 144, 351, 159], 15) > 100, 'the menu shows its first entry');
   assert.ok(await countColour(page, [232, 144, 247, 159], 15) > 10, 'the arrow marks the first entry');
@@ -101,13 +101,13 @@ test('after "Konec" the page says the game has ended, and Enter starts it again'
   const page = await openProgram(site.browser, site.url + 'kvaplin.html');
   await sleep(300);
   await press(page, ['ArrowDown', 'ArrowDown', 'Enter']);
-  await page.waitForFunction(() => window.kvaplinPage.ended, {timeout: patience});
-  assert.equal(await page.evaluate(() => window.kvaplinPage.exitStatus), 0);
+  await page.waitForFunction(() => window.kvaplin.page.ended, {timeout: patience});
+  assert.equal(await page.evaluate(() => window.kvaplin.page.exitStatus), 0);
   assert.equal(await page.$eval('#ended', (element) => element.hidden), false);
   assert.match(await page.$eval('#ended-text', (element) => element.textContent), /kvaplin has ended/);
 
   await Promise.all([page.waitForNavigation({timeout: patience}), page.keyboard.press('Enter')]);
-  await page.waitForFunction(() => window.kvaplinPage.frameTimes.length > 0 && !window.kvaplinPage.ended,
+  await page.waitForFunction(() => window.kvaplin.page.frameTimes.length > 0 && !window.kvaplin.page.ended,
                              {timeout: patience});
   await sleep(300);
   assert.ok(await countColour(page, [256, 144, 351, 159], 15) > 100, 'the menu is back');
@@ -121,8 +121,8 @@ test('a query the game cannot take stops the page at once with the reason on the
     if (message.type() === 'error') errors.push(message.text());
   });
   await page.goto(site.url + 'kvaplin.html?level=100', {waitUntil: 'load'});
-  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.refused !== '', {timeout: patience});
-  assert.equal(await page.evaluate(() => window.kvaplinPage.frameTimes.length), 0, 'nothing was drawn');
+  await page.waitForFunction(() => (window.kvaplin?.page.refused ?? '') !== '', {timeout: patience});
+  assert.equal(await page.evaluate(() => window.kvaplin.page.frameTimes.length), 0, 'nothing was drawn');
   const reason = await page.$eval('#refused p', (element) => element.textContent);
   assert.match(reason, /level/);
   assert.ok(errors.includes('kvaplin: ' + reason), 'the reason also goes to the console');

@@ -9,16 +9,16 @@ const site = serveSiteInBrowser();
 test('a level that is not there is refused with a message naming its file and a link to level 1', async () => {
   const page = await site.browser.newPage();
   await page.goto(site.url + 'kvaplin.html?level=13', {waitUntil: 'load'});
-  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.ended, {timeout: patience});
-  assert.equal(await page.evaluate(() => window.kvaplinPage.exitStatus), 2);
-  assert.equal(await page.evaluate(() => window.kvaplinPage.frameTimes.length), 0, 'no frame was shown');
+  await page.waitForFunction(() => window.kvaplin?.page.ended, {timeout: patience});
+  assert.equal(await page.evaluate(() => window.kvaplin.page.exitStatus), 2);
+  assert.equal(await page.evaluate(() => window.kvaplin.page.frameTimes.length), 0, 'no frame was shown');
   assert.equal(await page.$eval('#ended-text', (element) => element.textContent),
                'kvaplin: uroven13.ur: there is no such level file');
   assert.equal(await page.$eval('#ended-first-level', (element) => element.hidden), false);
   assert.equal(await page.$eval('#ended-first-level', (element) => element.getAttribute('href')), 'kvaplin.html');
   assert.equal(await page.evaluate(async () => {
-    await window.kvaplinPage.storing;
-    return FS.analyzePath('/play/uroven13.ur').exists || (await window.kvaplinPage.store.read('uroven13.ur')) !== null;
+    await window.kvaplin.page.storing;
+    return FS.analyzePath('/play/uroven13.ur').exists || (await window.kvaplin.page.store.read('uroven13.ur')) !== null;
   }), false, 'no level file was created');
   await page.close();
 });
@@ -27,7 +27,7 @@ test('the game keeps the level it has reached in the play directory', async () =
   const page = await openProgram(site.browser, site.url + 'kvaplin.html?level=2');
   await press(page, 'Enter');  // "Hrat KVAPLIN": level 2 starts
   await page.waitForFunction(async () => {
-    const bytes = await window.kvaplinPage.store.read('postup.txt');
+    const bytes = await window.kvaplin.page.store.read('postup.txt');
     return bytes !== null && new TextDecoder().decode(bytes) === '2\n';
   }, {timeout: patience, polling: 100});
   await page.close();
@@ -36,25 +36,25 @@ test('the game keeps the level it has reached in the play directory', async () =
 test('the start page offers to continue at the level kept in the play directory', async () => {
   // The game keeps the highest level reached in postup.txt; here it is put there as the game would.
   const keep = (page, text) => page.evaluate(async (text) => {
-    await window.kvaplinPage.store.write('postup.txt', new TextEncoder().encode(text));
+    await window.kvaplin.page.store.write('postup.txt', new TextEncoder().encode(text));
   }, text);
   let page = await openProgram(site.browser, site.url + 'index.html');
   await keep(page, '1\n');
   await page.close();
   page = await openProgram(site.browser, site.url + 'index.html');
-  await page.waitForFunction(() => window.kvaplinPage.levelReached === 1, {timeout: patience});
+  await page.waitForFunction(() => window.kvaplin.page.levelReached === 1, {timeout: patience});
   assert.equal(await page.$eval('#continue', (element) => element.hidden), true, 'level 1 is no offer');
   await keep(page, '6\n');
   await page.goto(site.url + 'index.html', {waitUntil: 'load'});
-  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.frameTimes.length > 0,
+  await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0,
                              {timeout: patience});
   assert.equal(await page.$eval('#continue', (element) => element.hidden), false);
   assert.equal(await page.$eval('#continue', (element) => element.textContent), 'Continue at level 6');
   await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#continue')]);
-  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.frameTimes.length > 0,
+  await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0,
                              {timeout: patience});
   assert.ok(page.url().endsWith('kvaplin.html?continue=1'), page.url());
   assert.ok(await page.evaluate(() => window.Module.arguments.includes('--continue')));
-  assert.equal(await page.evaluate(() => window.kvaplinPage.ended), false, 'the game runs');
+  assert.equal(await page.evaluate(() => window.kvaplin.page.ended), false, 'the game runs');
   await page.close();
 });

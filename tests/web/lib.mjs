@@ -103,7 +103,7 @@ export async function openProgram(browser, url, {errors = []} = {}) {
   });
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(url, {waitUntil: 'load'});
-  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.frameTimes.length > 0,
+  await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0,
                              {timeout: patience});
   return page;
 }
@@ -176,8 +176,8 @@ export const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resol
 // has finished), or null when there is no such file.
 export async function storedFile(page, name) {
   const bytes = await page.evaluate(async (name) => {
-    await window.kvaplinPage.storing;
-    const stored = await window.kvaplinPage.store.read(name);
+    await window.kvaplin.page.storing;
+    const stored = await window.kvaplin.page.store.read(name);
     return stored ? Array.from(stored) : null;
   }, name);
   return bytes ? Buffer.from(bytes) : null;
@@ -185,10 +185,10 @@ export async function storedFile(page, name) {
 
 // Stores a file in the play directory kept in the browser, as another page would.
 export async function storeFile(page, name, bytes) {
-  await page.evaluate((name, bytes) => window.kvaplinPage.store.write(name, new Uint8Array(bytes)),
+  await page.evaluate((name, bytes) => window.kvaplin.page.store.write(name, new Uint8Array(bytes)),
                       name, Array.from(bytes));
 }
 
 // The names in the play directory kept in the browser.
 export const storedNames = (page) =>
-  page.evaluate(async () => (await window.kvaplinPage.store.list()).map((file) => file.name));
+  page.evaluate(async () => (await window.kvaplin.page.store.list()).map((file) => file.name));

@@ -93,16 +93,16 @@ async function visit(context, url) {
   await page.setViewport({width: 412, height: 915, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true});
   await page.emulateNetworkConditions(network);
   await page.goto(url, {waitUntil: 'domcontentloaded', timeout: 180_000});
-  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.frameTimes.length > 0,
+  await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0,
                              {timeout: 180_000, polling: 10});
-  const firstFrame = await page.evaluate(() => window.kvaplinPage.frameTimes[0]);
+  const firstFrame = await page.evaluate(() => window.kvaplin.page.frameTimes[0]);
   return {page, firstFrame};
 }
 
 // Waits until the page has kept the site for later visits (when it does so) and nothing more is
 // fetched for a while.
 async function settle(page, sent) {
-  await page.evaluate(() => window.kvaplinPage.siteKept ?? null).catch(() => null);
+  await page.evaluate(() => window.kvaplin.page.siteKept ?? null).catch(() => null);
   let last = -1;
   while (last !== sent.bytes) {
     last = sent.bytes;

@@ -18,7 +18,7 @@ async function loadTimes(browser, url) {
   const times = [];
   for (let i = 0; i < 6; i++) {
     const page = await openProgram(browser, url);
-    times.push(await page.evaluate(() => window.kvaplinPage.frameTimes[0]));
+    times.push(await page.evaluate(() => window.kvaplin.page.frameTimes[0]));
     await page.close();
   }
   // The first load also fills the empty play directory from the bundled files.
@@ -40,7 +40,7 @@ async function tickPeriod(browser, url) {
     install();
   });
   await page.goto(url, {waitUntil: 'load'});
-  await page.waitForFunction(() => window.kvaplinPage.frameTimes.length > 0);
+  await page.waitForFunction(() => window.kvaplin.page.frameTimes.length > 0);
   await sleep(300);
   await press(page, 'Enter');
   await waitForPixels(page, [[94, 64, 10], [220, 460, 12]]);

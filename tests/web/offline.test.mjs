@@ -38,13 +38,13 @@ async function open(context, url) {
   const page = await context.newPage();
   await page.setViewport({width: 1000, height: 800});
   await page.goto(url, {waitUntil: 'load', timeout: patience});
-  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.frameTimes.length > 0,
+  await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0,
                              {timeout: patience});
   return page;
 }
 
 // Whether the page has the whole site kept, from the worker's answer.
-const kept = (page) => page.evaluate(() => window.kvaplinOffline.kept);
+const kept = (page) => page.evaluate(() => window.kvaplin.offline.kept);
 const cacheNames = (page) => page.evaluate(() => caches.keys());
 
 // A hash of the canvas's pixels.
@@ -89,7 +89,7 @@ test('after one visit all four pages load and play with the server stopped', asy
     const page = await context.newPage();
     page.on('pageerror', (error) => errors.push(String(error)));
     await page.goto(server.url + name, {waitUntil: 'load', timeout: patience});
-    await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.frameTimes.length > 0,
+    await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0,
                                {timeout: patience});
     await play(page, program);
     assert.deepEqual(errors, [], name);
@@ -141,7 +141,7 @@ test('a new build replaces the kept one whole at the next visit and keeps the pl
   await page.close();
 
   // The next build: two files changed together.
-  for (const name of ['site.js', 'kvedit.js']) {
+  for (const name of ['start.js', 'kvedit.js']) {
     await writeFile(path.join(site, name), (await readFile(path.join(site, name), 'utf8')) + '\nwindow.kvaplinMark = 2;\n');
   }
   rebuildWorker(site);
@@ -176,11 +176,11 @@ test('a server with files of two builds changes nothing that is kept', async () 
   const [oldCache] = await cacheNames(page);
   await page.close();
 
-  // The new worker names a new site.js, but the server still sends the old one.
-  const oldScript = await readFile(path.join(site, 'site.js'));
-  await writeFile(path.join(site, 'site.js'), oldScript + '\nwindow.kvaplinMark = 2;\n');
+  // The new worker names a new start.js, but the server still sends the old one.
+  const oldScript = await readFile(path.join(site, 'start.js'));
+  await writeFile(path.join(site, 'start.js'), oldScript + '\nwindow.kvaplinMark = 2;\n');
   rebuildWorker(site);
-  await writeFile(path.join(site, 'site.js'), oldScript);
+  await writeFile(path.join(site, 'start.js'), oldScript);
   page = await open(context, server.url + 'kvaplin.html');
   // The new worker's install fails; the kept build stays, whole.
   await sleep(3000);

@@ -41,6 +41,7 @@ test('a query the program cannot take says what is wrong and links to the page w
     ['kvaplin.html?level=abc', "There is no level 'abc'; levels are 1 to 99.", 'kvaplin.html'],
     ['kvaplin.html?level=100', "There is no level '100'; levels are 1 to 99.", 'kvaplin.html'],
     ['kvedit.html?level=0', "There is no level '0'; levels are 1 to 99.", 'kvedit.html'],
+    ['kvedit.html?lang=de', "There is no language 'de'; the languages are cs, en.", 'kvedit.html'],
     ['kvaplin.html?sound=yes', "The sound is on with ?sound=1 and off with ?sound=0; 'yes' is neither.", 'kvaplin.html'],
     ['obredit.html?file=../../x', "'../../x' is not the name of a picture in the play directory", 'obredit.html'],
   ];
@@ -49,7 +50,7 @@ test('a query the program cannot take says what is wrong and links to the page w
     const errors = [];
     page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
     await page.goto(site.url + address, {waitUntil: 'load'});
-    await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.refused !== '', {timeout: patience});
+    await page.waitForFunction(() => (window.kvaplin?.page.refused ?? '') !== '', {timeout: patience});
     const shown = await page.$eval('#refused', (box) => ({
       hidden: box.hidden, text: box.querySelector('p').textContent,
       link: box.querySelector('a') && box.querySelector('a').getAttribute('href'),
@@ -63,7 +64,7 @@ test('a query the program cannot take says what is wrong and links to the page w
       // The link opens the game as delivered.
       await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#refused a')]);
       assert.equal(new URL(page.url()).search, '');
-      await page.waitForFunction(() => window.kvaplinPage.frameTimes.length > 0, {timeout: patience});
+      await page.waitForFunction(() => window.kvaplin.page.frameTimes.length > 0, {timeout: patience});
     }
     await page.close();
   }
@@ -119,7 +120,7 @@ test('a hidden page runs no tick, and its game goes on when it shows again', asy
   const page = await newPage();
   await countTicks(page);
   await page.goto(site.url + 'kvaplin.html?level=10', {waitUntil: 'load'});
-  await page.waitForFunction(() => window.kvaplinPage.frameTimes.length > 0, {timeout: patience});
+  await page.waitForFunction(() => window.kvaplin.page.frameTimes.length > 0, {timeout: patience});
   await sleep(300);
   await press(page, 'Enter');  // the intro of bonus level 10, then its play screen
   await waitForPixels(page, [[94, 64, 10], [50, 50, 8]]);
@@ -195,7 +196,7 @@ test('the loading line, the end box under the last screen, titles, icons and key
   const page = await openProgram(site.browser, site.url + 'kvaplin.html');
   await sleep(300);
   await press(page, ['ArrowDown', 'ArrowDown', 'Enter']);
-  await page.waitForFunction(() => window.kvaplinPage.ended, {timeout: patience});
+  await page.waitForFunction(() => window.kvaplin.page.ended, {timeout: patience});
   const [canvas, box] = await page.evaluate(() => ['screen', 'ended'].map((id) => {
     const rect = document.getElementById(id).getBoundingClientRect();
     return {top: rect.top, bottom: rect.bottom};
@@ -207,7 +208,7 @@ test('the loading line, the end box under the last screen, titles, icons and key
 test('a page opened as a file says how to serve its folder', async () => {
   const page = await newPage();
   await page.goto(pathToFileURL(path.join(siteDirectory, 'kvaplin.html')).href, {waitUntil: 'load'});
-  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.refused !== '', {timeout: patience});
+  await page.waitForFunction(() => !document.getElementById('refused').hidden, {timeout: patience});
   assert.match(await page.$eval('#refused p', (p) => p.textContent), /python3 -m http.server/);
   assert.equal(await page.$eval('#loading', (line) => line.hidden), true);
   await page.close();

@@ -5,7 +5,7 @@ import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {decodeQrCode, greymap, loadQrEncoder} from './qr_decode.mjs';
 
-const qr = loadQrEncoder();
+const qr = await loadQrEncoder();
 const bytesOf = (text) => new TextEncoder().encode(text);
 
 test('Reed-Solomon codewords of the published version 1-M examples', () => {

@@ -5,7 +5,6 @@ import {execFileSync} from 'node:child_process';
 import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
-import vm from 'node:vm';
 
 // The text of the QR code in `image` (the bytes of a PNG or PGM file), or an error when zbarimg
 // finds none or more than one.
@@ -30,13 +29,11 @@ export function decodeQrCode(image, extension = 'png') {
   }
 }
 
-// The encoder of web/qr_code.js, run as the pages run it (a plain script that sets
-// window.KvaplinQrCode).
+// The encoder of web/qr_code.js, the module the pages import, loaded from its source as it stands
+// (the web folder is no package of node's, so the module comes in as a data: URL).
 export function loadQrEncoder() {
   const source = readFileSync(path.resolve(import.meta.dirname, '../../web/qr_code.js'), 'utf8');
-  const context = {window: {}, TextEncoder};
-  vm.runInNewContext(source, context, {filename: 'qr_code.js'});
-  return context.window.KvaplinQrCode;
+  return import('data:text/javascript,' + encodeURIComponent(source));
 }
 
 // A code as a binary greymap (PGM): black modules on white, a quiet zone of four modules, each

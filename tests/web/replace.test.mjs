@@ -32,12 +32,12 @@ async function openFilesPanel(page) {
   await page.waitForSelector('#file-list tbody tr[data-name="uroven1.ur"]', {timeout: patience});
 }
 
-const questionCount = (page) => page.evaluate(() => window.kvaplinPage.questions.length);
+const questionCount = (page) => page.evaluate(() => window.kvaplin.page.questions.length);
 const statusLine = (page) => page.$eval('#files-status', (element) => element.textContent);
 
 // Waits for question number `count` (from 1) and answers what the page shows of it.
 async function waitForQuestion(page, count) {
-  await page.waitForFunction((count) => window.kvaplinPage.questions.length === count &&
+  await page.waitForFunction((count) => window.kvaplin.page.questions.length === count &&
                              document.getElementById('replace-question').open, {timeout: patience}, count);
   return page.evaluate(() => ({
     text: document.querySelector('#replace-question p').textContent,
@@ -56,7 +56,7 @@ async function answer(page, how) {
   const asked = await questionCount(page);
   await answers[how](page);
   await page.waitForFunction((asked) => !document.getElementById('replace-question').open ||
-                             window.kvaplinPage.questions.length > asked, {timeout: patience}, asked);
+                             window.kvaplin.page.questions.length > asked, {timeout: patience}, asked);
 }
 
 // Uploads files given as {name: bytes} at once.
@@ -91,9 +91,9 @@ test('an upload over a stored file with other bytes asks, and only Replace repla
     assert.match(question.text, new RegExp(`^uroven1\\.ur is already stored \\(4826 bytes, changed ${when}\\)\\. ` +
                                            'Replace it with the uploaded file \\(4826 bytes\\)\\?'));
     assert.equal(question.focused, 'replace-keep', 'keeping is where the keys are');
-    const keysBefore = await page.evaluate(() => window.kvaplinPage.keysPressed);
+    const keysBefore = await page.evaluate(() => window.kvaplin.page.keysPressed);
     await answer(page, how);
-    assert.equal(await page.evaluate(() => window.kvaplinPage.keysPressed), keysBefore, 'the answer is not a key of kvedit');
+    assert.equal(await page.evaluate(() => window.kvaplin.page.keysPressed), keysBefore, 'the answer is not a key of kvedit');
     await waitForStatus(page, /^uroven1\.ur: the stored file is kept\.$/);
     assert.deepEqual(await storedFile(page, 'uroven1.ur'), edited, `${how}: the stored bytes as they were`);
     await page.waitForFunction(() => document.activeElement === document.getElementById('screen'),

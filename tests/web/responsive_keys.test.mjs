@@ -17,7 +17,7 @@ async function switchState(page) {
 
 async function toggleAndWaitForTheRestart(page) {
   await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#responsive-keys')]);
-  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.frameTimes.length > 0,
+  await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0,
                              {timeout: patience});
 }
 

@@ -11,7 +11,7 @@ import {decodeQrCode} from './qr_decode.mjs';
 
 const site = serveSiteInBrowser();
 
-const shareState = (page) => page.evaluate(() => ({...window.kvaplinShare, checked: window.kvaplinShare.checked}));
+const shareState = (page) => page.evaluate(() => ({...window.kvaplin.share, checked: window.kvaplin.share.checked}));
 
 // Opens a page whose program may never start (a refused link).
 async function openPage(browser, url, errors = []) {
@@ -28,7 +28,7 @@ async function openPage(browser, url, errors = []) {
 // The play directory kept in a browser, every file with its bytes (opened read-only).
 async function storeContents(page) {
   return page.evaluate(async () => {
-    const store = await KvaplinStore.open();
+    const store = await (await import('./store.js')).openStore();
     const files = {};
     for (const file of await store.list()) files[file.name] = Array.from(await store.read(file.name));
     return files;
@@ -49,7 +49,7 @@ async function qrCodeText(page) {
   assert.equal(drawn.height, drawn.width);
   assert.ok(Math.abs(drawn.shown - drawn.width) < 0.1, `one canvas pixel is one device pixel: ${drawn.shown} ${drawn.width}`);
   assert.ok(drawn.right <= drawn.room, `the code fits the window: ${drawn.right} > ${drawn.room}`);
-  const modules = await page.evaluate((link) => window.KvaplinQrCode.encode(link).size + 8,
+  const modules = await page.evaluate(async (link) => (await window.kvaplin.qrCode()).encode(link).size + 8,
                                       await page.$eval('#share-link', (field) => field.value));
   assert.equal(drawn.width % modules, 0, `${modules} modules in ${drawn.width} pixels`);
   return decodeQrCode(Buffer.from(await canvas.screenshot()));
@@ -68,21 +68,26 @@ async function qrCodeTextOnPhone(page) {
 async function sharedLink() {
   const page = await openProgram(site.browser, site.url + 'kvedit.html?level=2');
   await sleep(300);
-  const before = await page.evaluate(() => window.kvaplinPage.stored);
+  const before = await page.evaluate(() => window.kvaplin.page.stored);
   await type(page, 's');
   await type(page, 'sdileni\n');
   await type(page, '13\n');
-  await page.waitForFunction((before) => window.kvaplinPage.stored > before, {timeout: patience}, before);
+  await page.waitForFunction((before) => window.kvaplin.page.stored > before, {timeout: patience}, before);
   await page.waitForSelector('#share-button:not([hidden])', {timeout: patience});
   assert.equal(await page.$eval('#share-button', (button) => button.textContent), 'Share this level (uroven13.ur)');
+  // The QR encoder comes with the first link, not with the page.
+  const qrEncoderFetched = () => page.evaluate(() =>
+    performance.getEntriesByType('resource').some((entry) => new URL(entry.name).pathname === '/qr_code.js'));
+  assert.equal(await qrEncoderFetched(), false, 'the page has not fetched qr_code.js before a link shows');
   await page.click('#share-button');
-  await page.waitForFunction(() => window.kvaplinShare.link !== '' || window.kvaplinShare.shareReason !== '',
+  await page.waitForFunction(() => window.kvaplin.share.link !== '' || window.kvaplin.share.shareReason !== '',
                              {timeout: patience});
   const state = await shareState(page);
   assert.equal(state.shareReason, '');
   const level = await storedFile(page, 'uroven13.ur');
   assert.equal(await page.$eval('#share-link', (field) => field.value), state.link);
   assert.equal(await qrCodeText(page), state.link);
+  assert.equal(await qrEncoderFetched(), true);
   assert.equal(await qrCodeTextOnPhone(page), state.link);
   await page.close();
   return {link: state.link, level};
@@ -97,16 +102,16 @@ test('a level saved in kvedit is shared, played from its link, kept, and its win
   try {
     const errors = [];
     const page = await openPage(fresh.browser, link, errors);
-    await page.waitForFunction(() => window.kvaplinPage.frameTimes.length > 0, {timeout: patience});
+    await page.waitForFunction(() => window.kvaplin.page.frameTimes.length > 0, {timeout: patience});
     let state = await shareState(page);
     assert.equal(state.status, 'playing');
     assert.equal(state.number, 13);
     assert.deepEqual(await storeContents(page), {}, 'playing the link stores nothing');
 
-    await page.waitForFunction(() => window.kvaplinShare.checked !== null, {timeout: patience});
+    await page.waitForFunction(() => window.kvaplin.share.checked !== null, {timeout: patience});
     assert.equal((await shareState(page)).checked.ok, true);
     await page.click('#share-keep');
-    await page.waitForFunction(() => window.kvaplinShare.kept !== 0, {timeout: patience});
+    await page.waitForFunction(() => window.kvaplin.share.kept !== 0, {timeout: patience});
     state = await shareState(page);
     assert.equal(state.kept, 13, 'the first free number after the bundled levels');
     const kept = await storeContents(page);
@@ -114,11 +119,11 @@ test('a level saved in kvedit is shared, played from its link, kept, and its win
     assert.deepEqual(Buffer.from(kept['uroven13.ur']), level, 'kept byte for byte');
 
     await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#share-watch')]);
-    await page.waitForFunction(() => window.kvaplinShare.mode === 'win' && window.kvaplinPage.frameTimes.length > 0,
+    await page.waitForFunction(() => window.kvaplin.share.mode === 'win' && window.kvaplin.page.frameTimes.length > 0,
                                {timeout: patience});
     // The replay of the win ends after the door has taken the game to the next level.
-    await page.waitForFunction(() => window.kvaplinPage.ended, {timeout: 4 * patience});
-    const ended = await page.evaluate(() => ({status: window.kvaplinPage.exitStatus, lines: window.kvaplinPage.errorLines}));
+    await page.waitForFunction(() => window.kvaplin.page.ended, {timeout: 4 * patience});
+    const ended = await page.evaluate(() => ({status: window.kvaplin.page.exitStatus, lines: window.kvaplin.page.errorLines}));
     assert.equal(ended.status, 0, ended.lines.join('\n'));
     // The door of level 13 took the game on to level 14, which the scratch directory lacks: the
     // closing screen, green, with the last-level text.
@@ -144,34 +149,24 @@ test('"Keep this level" never overwrites a level another page stored while it ch
     // number) the moment after the page has listed the files.
     const page = await fresh.browser.newPage();
     await page.exposeFunction('kvaplinBetween', () => storeFile(other, 'uroven13.ur', othersLevel));
-    await page.evaluateOnNewDocument(() => {
-      let wrapped;
-      Object.defineProperty(window, 'KvaplinStore', {
-        configurable: true,
-        get: () => wrapped,
-        set: (real) => {
-          wrapped = Object.assign({}, real, {open: async () => {
-            const store = await real.open();
-            const list = store.list.bind(store);
-            store.list = async () => {
-              const files = await list();
-              if (window.kvaplinArmed) {
-                window.kvaplinArmed = false;
-                await window.kvaplinBetween();
-              }
-              return files;
-            };
-            return store;
-          }});
-        },
-      });
-    });
     await page.goto(link, {waitUntil: 'load'});
-    await page.waitForFunction(() => window.kvaplinShare.checked !== null &&
+    await page.waitForFunction(() => window.kvaplin.share.checked !== null &&
                                !document.getElementById('share-keep').disabled, {timeout: patience});
-    await page.evaluate(() => { window.kvaplinArmed = true; });
+    await page.evaluate(() => {
+      const store = window.kvaplin.share.store;
+      const list = store.list.bind(store);
+      store.list = async () => {
+        const files = await list();
+        if (window.kvaplinArmed) {
+          window.kvaplinArmed = false;
+          await window.kvaplinBetween();
+        }
+        return files;
+      };
+      window.kvaplinArmed = true;
+    });
     await page.click('#share-keep');
-    await page.waitForFunction(() => window.kvaplinShare.kept !== 0, {timeout: patience});
+    await page.waitForFunction(() => window.kvaplin.share.kept !== 0, {timeout: patience});
     assert.equal(await page.evaluate(() => window.kvaplinArmed), false, 'the other tab stored level 13 in between');
     assert.equal((await shareState(page)).kept, 14);
     const stored = await storeContents(page);
@@ -194,12 +189,12 @@ test('a damaged link is refused with the reason and the player\'s files stay as 
   await page.close();
 
   const opened = await openPage(site.browser, damaged);
-  await opened.waitForFunction(() => window.kvaplinShare.status === 'refused', {timeout: patience});
+  await opened.waitForFunction(() => window.kvaplin.share.status === 'refused', {timeout: patience});
   assert.equal((await shareState(opened)).reason, 'the level code is damaged (its checksum does not match)');
   assert.match(await opened.$eval('#share', (bar) => bar.textContent),
                /This link is refused: the level code is damaged \(its checksum does not match\)/);
   await sleep(500);
-  assert.equal(await opened.evaluate(() => window.kvaplinPage.frameTimes.length), 0, 'the game does not start');
+  assert.equal(await opened.evaluate(() => window.kvaplin.page.frameTimes.length), 0, 'the game does not start');
   assert.deepEqual(await storeContents(opened), before);
   await opened.close();
 });
@@ -219,10 +214,10 @@ test('a game played in the page is shared as a run, and its link replays it to i
     await page.keyboard.press(key);
     await sleep(150);
   }
-  await page.waitForFunction(() => window.kvaplinPage.ended, {timeout: patience});
+  await page.waitForFunction(() => window.kvaplin.page.ended, {timeout: patience});
   await page.waitForSelector('#share-run', {timeout: patience});
   await page.click('#share-run');
-  await page.waitForFunction(() => window.kvaplinShare.link !== '' || window.kvaplinShare.shareReason !== '',
+  await page.waitForFunction(() => window.kvaplin.share.link !== '' || window.kvaplin.share.shareReason !== '',
                              {timeout: patience});
   const {link, shareReason} = await shareState(page);
   assert.equal(shareReason, '');
@@ -235,10 +230,10 @@ test('a game played in the page is shared as a run, and its link replays it to i
   try {
     const errors = [];
     const watched = await openPage(fresh.browser, link, errors);
-    await watched.waitForFunction(() => window.kvaplinShare.status === 'playing', {timeout: patience});
+    await watched.waitForFunction(() => window.kvaplin.share.status === 'playing', {timeout: patience});
     // The replay goes through the game to "Konec", as it was played, and ends there.
-    await watched.waitForFunction(() => window.kvaplinPage.ended, {timeout: 2 * patience});
-    const ended = await watched.evaluate(() => ({status: window.kvaplinPage.exitStatus, lines: window.kvaplinPage.errorLines}));
+    await watched.waitForFunction(() => window.kvaplin.page.ended, {timeout: 2 * patience});
+    const ended = await watched.evaluate(() => ({status: window.kvaplin.page.exitStatus, lines: window.kvaplin.page.errorLines}));
     assert.equal(ended.status, 0, ended.lines.join('\n'));
     assert.deepEqual(ended.lines, []);
     assert.deepEqual(await storeContents(watched), {}, 'watching a run stores nothing');

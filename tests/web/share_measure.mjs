@@ -11,7 +11,7 @@ const round = (value) => Math.round(value);
 
 async function shareChecks(page, numbers) {
   return page.evaluate(async (numbers) => {
-    const bundle = await window.kvaplinBundle();
+    const bundle = await (await import('./bundle.js')).bundledFiles();
     const files = {};
     for (const [name, bytes] of bundle) files[name] = bytes;
     const worker = new Worker('share_worker.js');
@@ -34,10 +34,10 @@ async function shareChecks(page, numbers) {
 async function openLink(browser, link) {
   const page = await browser.newPage();
   await page.goto(link, {waitUntil: 'load'});
-  await page.waitForFunction(() => window.kvaplinPage.frameTimes.length > 0, {timeout: patience, polling: 1});
+  await page.waitForFunction(() => window.kvaplin.page.frameTimes.length > 0, {timeout: patience, polling: 1});
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => window.kvaplinPage.frameTimes.length > 1, {timeout: patience, polling: 1});
-  const [menu, intro] = await page.evaluate(() => window.kvaplinPage.frameTimes.slice(0, 2));
+  await page.waitForFunction(() => window.kvaplin.page.frameTimes.length > 1, {timeout: patience, polling: 1});
+  const [menu, intro] = await page.evaluate(() => window.kvaplin.page.frameTimes.slice(0, 2));
   await page.close();
   return {menu, intro};
 }

@@ -19,7 +19,7 @@ const bundledFile = (name) => readFile(path.join(siteDirectory, 'content', name)
 const cell = (x, y, colour) => [[10 * x + 1, 10 * y + 1, colour], [10 * x + 9, 10 * y + 9, colour]];
 
 async function storesAfter(page, count) {
-  await page.waitForFunction((count) => window.kvaplinPage.stored > count, {timeout: patience}, count);
+  await page.waitForFunction((count) => window.kvaplin.page.stored > count, {timeout: patience}, count);
 }
 
 // The current tile code or colour of each editor page: 0 when it opens, Tab takes the next.
@@ -36,7 +36,7 @@ async function paintFirstCell(page, code) {
 async function saveLevel(page, number, code) {
   await paintFirstCell(page, code);
   await waitForPixels(page, cell(0, 0, code));
-  const before = await page.evaluate(() => window.kvaplinPage.stored);
+  const before = await page.evaluate(() => window.kvaplin.page.stored);
   await type(page, 's');
   await type(page, 'page ' + number + '\n');
   await type(page, number + '\n');
@@ -48,7 +48,7 @@ async function saveLevel(page, number, code) {
 async function savePicture(page, name, colour) {
   await paintFirstCell(page, colour);
   await waitForPixels(page, cell(0, 0, colour));
-  const before = await page.evaluate(() => window.kvaplinPage.stored);
+  const before = await page.evaluate(() => window.kvaplin.page.stored);
   await type(page, 's');
   await press(page, 'Enter', 80);
   await type(page, name + '\n');
@@ -133,7 +133,7 @@ test('obredit names outside the play directory get the file error and no file is
     await type(page, 's');
     await press(page, ['ArrowRight', 'Enter'], 80);
     await type(page, '../ven.obr\n');
-    await page.waitForFunction(() => /Permission denied/.test(window.kvaplinPage.lastError), {timeout: patience});
+    await page.waitForFunction(() => /Permission denied/.test(window.kvaplin.page.lastError), {timeout: patience});
     assert.ok(errors.some((line) => /^obredit: Permission denied/.test(line)), errors.join(' | '));
     assert.equal(await fileAnywhere(page, 'ven.obr'), false);
     assert.deepEqual(await storedNames(page), namesBefore);
@@ -143,7 +143,7 @@ test('obredit names outside the play directory get the file error and no file is
     for (const name of ['../x', '/x']) {
       page = await openProgram(context, site.url + 'obredit.html');
       await type(page, name + '\n');
-      await page.waitForFunction(() => /Permission denied/.test(window.kvaplinPage.lastError), {timeout: patience});
+      await page.waitForFunction(() => /Permission denied/.test(window.kvaplin.page.lastError), {timeout: patience});
       assert.equal(await fileAnywhere(page, 'x'), false, name);
       assert.deepEqual(await storedNames(page), namesBefore, name);
       await page.close();
@@ -185,7 +185,7 @@ test('the files of the older whole-directory layout are taken over once', () =>
     assert.deepEqual(await storedFile(page, 'uroven1.ur'), level, 'the older level 1 stays');
     assert.deepEqual(await storedFile(page, 'ohen.obr'), await bundledFile('ohen.obr'), 'an empty one is seeded');
     // Taken over once: a file removed from the store later does not come back.
-    await page.evaluate(() => window.kvaplinPage.store.remove('stary.obr'));
+    await page.evaluate(() => window.kvaplin.page.store.remove('stary.obr'));
     await page.close();
     page = await openProgram(context, site.url + 'kvaplin.html');
     assert.equal(await storedFile(page, 'stary.obr'), null);

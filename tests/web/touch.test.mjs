@@ -16,7 +16,7 @@ async function openOn(device, name) {
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.emulate(device);
   await page.goto(site.url + name, {waitUntil: 'load'});
-  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.frameTimes.length > 0,
+  await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0,
                              {timeout: patience});
   page.errors = errors;
   return page;
@@ -41,7 +41,7 @@ async function tap(page, labels, gap = 150) {
 async function firstTouch(page) {
   const box = await (await page.$('#screen')).boundingBox();
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-  await page.waitForFunction(() => window.kvaplinPad.shown, {timeout: patience});
+  await page.waitForFunction(() => window.kvaplin.pad.shown, {timeout: patience});
 }
 
 const canvasHash = (page) => page.evaluate(() => {
@@ -72,7 +72,7 @@ const introTitle = (page) => page.evaluate(() =>
 
 test('the pad is shown at the first touch with the game\'s keys, and hidden by a hardware key', async () => {
   const page = await openOn(phone, 'kvaplin.html');
-  assert.equal(await page.evaluate(() => window.kvaplinPad.shown), false, 'no pad before a touch');
+  assert.equal(await page.evaluate(() => window.kvaplin.pad.shown), false, 'no pad before a touch');
   assert.equal(await page.$eval('#pad', (pad) => pad.hidden), true);
   await firstTouch(page);
   const labels = await page.$$eval('#pad button', (buttons) => buttons.map((button) => button.getAttribute('aria-label')));
@@ -84,14 +84,14 @@ test('the pad is shown at the first touch with the game\'s keys, and hidden by a
   assert.ok(Math.abs(screen.width - phone.viewport.width) <= 1, `the screen is ${screen.width} wide`);
   assert.ok(pad.y + pad.height <= phone.viewport.height, 'the pad is on the page');
   // The game runs with responsive keys on a touch screen.
-  assert.equal(await page.evaluate(() => window.kvaplinPage.responsiveKeys), true);
+  assert.equal(await page.evaluate(() => window.kvaplin.page.responsiveKeys), true);
   await page.keyboard.press('Shift');
-  await page.waitForFunction(() => !window.kvaplinPad.shown, {timeout: patience});
+  await page.waitForFunction(() => !window.kvaplin.pad.shown, {timeout: patience});
   // A touch shows it again, a mouse in use hides it.
   await firstTouch(page);
   await page.mouse.move(50, 50);
   await page.mouse.move(80, 90);
-  await page.waitForFunction(() => !window.kvaplinPad.shown, {timeout: patience});
+  await page.waitForFunction(() => !window.kvaplin.pad.shown, {timeout: patience});
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -227,7 +227,7 @@ test('a level saved in kvedit by taps alone on a tablet', async () => {
 test('a swipe over the screen goes back nowhere and scrolls nothing', async () => {
   const page = await openOn(phone, 'index.html');
   await page.goto(site.url + 'kvaplin.html', {waitUntil: 'load'});
-  await page.waitForFunction(() => window.kvaplinPage && window.kvaplinPage.frameTimes.length > 0,
+  await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0,
                              {timeout: patience});
   await page.evaluate(() => {
     window.gestures = {moves: 0, prevented: 0};

@@ -8,7 +8,9 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/host.h"
 
@@ -26,6 +28,10 @@ public:
     void press_at(Instant when, std::string text);
     // A press that the keyboard's repeat sends for a key held down.
     void repeat_at(Instant when, std::string text);
+    // A key that goes down at `when` (a press) and stays held until its release: from the first
+    // hold on, the host tells which keys are held.
+    void hold_at(Instant when, std::string text);
+    void release_at(Instant when, std::string text);
     // A press `delay` after the last scripted event (or after now, when none is pending or the
     // last one lies in the past).
     void press_after(std::chrono::milliseconds delay, std::string text);
@@ -33,6 +39,11 @@ public:
     void type_after(std::chrono::milliseconds delay, std::string_view text);
     void break_after(std::chrono::milliseconds delay);
     void close_after(std::chrono::milliseconds delay);
+    void pointer_at(Instant when, PointerEvent event);
+    // A pointer event `delay` after the last scripted event.
+    void pointer_after(std::chrono::milliseconds delay, PointerEvent event);
+    // A click: press and release at (x, y), `delay` after the last scripted event and 0 ms apart.
+    void click_after(std::chrono::milliseconds delay, int x, int y);
     bool script_pending() const { return !script_.empty(); }
     // How much virtual time may pass with an empty script before a sleep throws ScriptEnded. It
     // counts from the last delivered event (or the start), so a program that idles in short
@@ -61,15 +72,19 @@ public:
     void restore_text_console() override { ++restores_; }
 
 private:
+    enum class Hold { none, down, up };
     struct ScriptedEvent {
         Instant when;
         KeyPress press;
         bool close = false;
+        Hold hold = Hold::none;
+        std::optional<PointerEvent> pointer;
     };
 
     Instant now_{};
     double start_seconds_since_midnight_;
     std::deque<ScriptedEvent> script_;
+    std::optional<std::vector<std::string>> held_;  // the keys held, once the script holds any
     std::chrono::milliseconds idle_limit_{std::chrono::seconds(60)};
     std::function<void(Instant)> sleep_observer_;
     Frame last_frame_{};

@@ -38,6 +38,7 @@ public:
     std::vector<KeyPress> take_ready(Instant when) { return keys_.take_ready(when); }
     bool has_ready(Instant when) const { return keys_.has_ready(when); }
     std::optional<Instant> next_deadline() const { return keys_.next_deadline(); }
+    std::vector<std::string> held_texts() const { return keys_.held_texts(); }
     // Whether a controller is in use: its events come only from looking, not from the window system.
     bool any_connected() const { return !controllers_.empty(); }
 

@@ -5,7 +5,7 @@
 
 #include <SDL_keyboard.h>
 
-#include "console/hosts/key_assembly.h"
+#include "console/keys/key_assembly.h"
 
 namespace console::sdl {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "console/screen/frame_conversion.h"
-#include "console/hosts/held_key_repeat.h"
-#include "console/hosts/key_assembly.h"
-#include "console/hosts/web/web_keys.h"
+#include "console/keys/held_key_repeat.h"
+#include "console/keys/key_assembly.h"
+#include "console/keys/web_keys.h"
 
 // The page's side, in web_host.js.
 extern "C" {
@@ -51,13 +51,13 @@ struct WebHost::State {
     bool key_down(const EmscriptenKeyboardEvent& event);
     void key_up(const EmscriptenKeyboardEvent& event);
     static int key_number(const EmscriptenKeyboardEvent& event);
-    bool has_events(Instant when) const { return keys.has_ready(when) || (held_keys && held_keys->has_ready(when)); }
+    bool has_events(Instant when) const { return keys.has_ready(when) || held_keys.has_ready(when); }
     void schedule_sound();
 
     double start = emscripten_get_now();  // milliseconds of the page's clock
     KeyAssembler keys;
     // The browser does not tell its keyboard's repeat; the usual delay and rate stand for it.
-    std::optional<HeldKeyRepeat> held_keys;
+    HeldKeyRepeat held_keys;
     // The canvas's pixels: red, green, blue and alpha bytes in memory.
     std::vector<std::uint32_t> rgba = std::vector<std::uint32_t>(screen_width * screen_height);
     ToneSource* sound = nullptr;
@@ -66,23 +66,27 @@ struct WebHost::State {
     bool ended = false;
 };
 
-WebHost::State::State(bool resume_held_key_repeat) {
+WebHost::State::State(bool resume_held_key_repeat) : held_keys(KeyRepeat{}, resume_held_key_repeat) {
     emscripten_set_keydown_callback(canvas, this, true,
                                     [](int, const EmscriptenKeyboardEvent* event, void* state) -> EM_BOOL {
                                         return static_cast<State*>(state)->key_down(*event);
                                     });
-    if (!resume_held_key_repeat) return;
-    held_keys.emplace(KeyRepeat{});
     emscripten_set_keyup_callback(canvas, this, true,
                                   [](int, const EmscriptenKeyboardEvent* event, void* state) -> EM_BOOL {
                                       static_cast<State*>(state)->key_up(*event);
                                       return false;
                                   });
+    // The keys held when the canvas lost the keyboard are let go unseen.
+    emscripten_set_blur_callback(canvas, this, true, [](int, const EmscriptenFocusEvent*, void* state) -> EM_BOOL {
+        static_cast<State*>(state)->held_keys.release_all();
+        return false;
+    });
 }
 
 WebHost::State::~State() {
     emscripten_set_keydown_callback(canvas, nullptr, true, nullptr);
-    if (held_keys) emscripten_set_keyup_callback(canvas, nullptr, true, nullptr);
+    emscripten_set_keyup_callback(canvas, nullptr, true, nullptr);
+    emscripten_set_blur_callback(canvas, nullptr, true, nullptr);
     kv_silence();
 }
 
@@ -96,7 +100,7 @@ bool WebHost::State::key_down(const EmscriptenKeyboardEvent& event) {
     KeyDown down = web::describe_key(key);
     down.repeat = event.repeat != 0;
     const KeyDownMeaning::Kind kind = keys.key_down(down, when);
-    if (held_keys) held_keys->key_down(key_number(event), down, when);
+    held_keys.key_down(key_number(event), down, when);
     if (kind == KeyDownMeaning::Kind::toggle_fullscreen) {
         if (event.repeat == 0) kv_toggle_fullscreen();
     } else if (const auto typed = web::typed_text(key)) {
@@ -113,7 +117,7 @@ int WebHost::State::key_number(const EmscriptenKeyboardEvent& event) {
 
 void WebHost::State::key_up(const EmscriptenKeyboardEvent& event) {
     if (ended) return;
-    held_keys->key_up(key_number(event), now());
+    held_keys.key_up(key_number(event), now());
     kv_wake();
 }
 
@@ -153,10 +157,9 @@ void WebHost::present(const Frame& frame) {
 HostEvents WebHost::take_events() {
     state_->schedule_sound();
     const Instant now = state_->now();
-    HostEvents events{state_->keys.take_ready(now), false};
-    if (state_->held_keys) {
-        for (KeyPress& press : state_->held_keys->take_ready(now)) events.presses.push_back(std::move(press));
-    }
+    HostEvents events{state_->keys.take_ready(now), false, {}, {}};
+    for (KeyPress& press : state_->held_keys.take_ready(now)) events.presses.push_back(std::move(press));
+    events.held = state_->held_keys.held_texts();
     return events;
 }
 
@@ -170,9 +173,7 @@ void WebHost::sleep_until(Instant deadline) {
         if (state.has_events(now) || now >= deadline) return;
         Instant wake = deadline;
         if (const auto text_deadline = state.keys.next_deadline()) wake = std::min(wake, *text_deadline);
-        if (state.held_keys) {
-            if (const auto repeat = state.held_keys->next_deadline()) wake = std::min(wake, *repeat);
-        }
+        if (const auto repeat = state.held_keys.next_deadline()) wake = std::min(wake, *repeat);
         kv_sleep(std::chrono::duration<double, std::milli>(wake - now).count());
         // After a hidden spell the page has stopped the tones: they are given again from here.
         state.schedule_sound();

@@ -1,8 +1,8 @@
 // The page's side of the web host: the canvas, the sleeps that give the browser its thread back,
 // the clock of the day, the tones through Web Audio, the waits for the page's file storage, and
 // the time the page was hidden, during which the program's time stands still.
-// The page script (web/site.js) supplies what belongs to the page: Module.canvas, Module.sound,
-// Module.onFrameShown, Module.toggleFullscreen and Module.playFiles (web/store.js).
+// The page script (web/start.js) supplies what belongs to the page: Module.canvas, Module.sound,
+// Module.onFrameShown, Module.toggleFullscreen and Module.playFiles (web/program_files.js).
 
 mergeInto(LibraryManager.library, {
   $KV: {

@@ -1,0 +1,317 @@
+// kvcheck --share and --import, run as the program: every bundled level goes out and comes back
+// byte for byte, an import never replaces a level, and a refused code changes nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sharing/share_code.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test_support::Bytes;
+using test_support::file_bytes;
+using test_support::ProgramRun;
+
+const fs::path content = fs::path(KVAPLIN_BINARY_DIR) / "content";
+
+// kvcheck with `arguments`; standard error is collected after standard output.
+ProgramRun kvcheck(const std::string& arguments) {
+    return test_support::run_command(std::string("'") + KVAPLIN_BINARY_DIR + "/tools/kvcheck' " + arguments + " 2>&1");
+}
+
+// A play directory holding the compiled bundled content.
+fs::path bundled_play_directory(const std::string& name) {
+    fs::create_directory(name);
+    for (const auto& entry : fs::directory_iterator(content)) fs::copy_file(entry.path(), fs::path(name) / entry.path().filename());
+    return name;
+}
+
+std::map<std::string, Bytes> files_of(const fs::path& directory) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::directory_iterator(directory)) files[entry.path().filename().string()] = file_bytes(entry.path());
+    return files;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+// The code that --share prints for `level` of `directory` (its first line on standard output).
+std::string shared_code(int level, const fs::path& directory) {
+    const ProgramRun run = test_support::run_command(std::string("'") + KVAPLIN_BINARY_DIR + "/tools/kvcheck' --share " +
+                                                     std::to_string(level) + " " + directory.string() + " 2>/dev/null");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> lines = lines_of(run.output);
+    EXPECT_EQ(lines.size(), 2u) << run.output;
+    if (lines.size() != 2) return {};
+    EXPECT_EQ(lines[1], "http://localhost:8000/kvaplin.html#play=" + lines[0]);
+    return lines[0];
+}
+
+std::string encoded(const std::vector<sharing::CodeFile>& files) {
+    return sharing::encode_code(sharing::ShareCode{sharing::CodeKind::level, files});
+}
+
+std::string file_text(const fs::path& path) {
+    const Bytes bytes = file_bytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(ShareCommands, EveryBundledLevelComesBackByteForByte) {
+    const test_support::ScratchDirectory scratch;
+    const fs::path play = bundled_play_directory("play");
+    fs::create_directory("elsewhere");
+    for (int level = 1; level <= 12; ++level) {
+        SCOPED_TRACE(level);
+        const std::string code = shared_code(level, play);
+        const std::string name = "uroven" + std::to_string(level) + ".ur";
+        const ProgramRun run = kvcheck("--import " + code + " elsewhere --as " + std::to_string(level));
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output, "wrote elsewhere/" + name + " (level " + std::to_string(level) + ", shared as level " +
+                                  std::to_string(level) + ")\n");
+        EXPECT_EQ(file_bytes("elsewhere/" + name), file_bytes(content / name));
+    }
+    // Only the levels were written: the bundled pictures travel in no code.
+    EXPECT_EQ(files_of("elsewhere").size(), 12u);
+}
+
+TEST(ShareCommands, StoresAtTheNextFreeNumberOfTheSameKind) {
+    const test_support::ScratchDirectory scratch;
+    const fs::path play = bundled_play_directory("play");
+    std::ofstream("play/uroven14.ur");  // empty: free
+    std::ofstream("play/uroven15.ur") << "x";  // holds something, even if no level: never replaced
+    const std::string seven = shared_code(7, play);
+    EXPECT_EQ(kvcheck("--import " + seven + " play").output, "wrote play/uroven13.ur (level 13, shared as level 7)\n");
+    EXPECT_EQ(kvcheck("--import " + seven + " play").output, "wrote play/uroven14.ur (level 14, shared as level 7)\n");
+    EXPECT_EQ(kvcheck("--import " + seven + " play").output, "wrote play/uroven16.ur (level 16, shared as level 7)\n");
+    EXPECT_EQ(file_text("play/uroven15.ur"), "x");
+    // A bonus level goes to the next free bonus number: its win (by the clock) holds only there.
+    EXPECT_EQ(kvcheck("--import http://example.org/kvaplin.html#play=" + shared_code(10, play) + " play").output,
+              "wrote play/uroven20.ur (level 20, shared as level 10)\n");
+}
+
+TEST(ShareCommands, NeverWritesOverALevel) {
+    const test_support::ScratchDirectory scratch;
+    const fs::path play = bundled_play_directory("play");
+    const std::string seven = shared_code(7, play);
+    const auto before = files_of(play);
+    const ProgramRun run = kvcheck("--import " + seven + " play --as 3");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "kvcheck: the code is refused: uroven3.ur already holds a level; it is never replaced\n");
+    EXPECT_EQ(files_of(play), before);
+}
+
+TEST(ShareCommands, RefusesADamagedCodeWithItsReasonAndChangesNothing) {
+    const test_support::ScratchDirectory scratch;
+    const fs::path play = bundled_play_directory("play");
+    std::string code = shared_code(7, play);
+    std::string changed = code;
+    changed[40] = changed[40] == 'Q' ? 'R' : 'Q';
+    const std::string big_header = std::string("\0\0\x70\x42\0\0\x70\x42", 8) + std::string(4818, '\0');  // 60 x 60
+    const std::string unwinnable = file_text(content / "uroven1.ur").replace(8, 4802, 4802, '\0');
+    struct Case {
+        std::string name;
+        std::string code;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"one character changed", changed, "the level code is damaged (its checksum does not match)"},
+        {"cut short", code.substr(0, code.size() - 7), "the level code is damaged (its checksum does not match)"},
+        {"a later version", "kvl9." + code.substr(5),
+         "a level code of format version 9, which this program does not know (it reads version 1)"},
+        {"not a code", "hello", "not a KVAPLIN code (it should start with kvl1., kvp1. or kvr1.)"},
+        {"a run code", sharing::encode_code(sharing::ShareCode{sharing::CodeKind::run, {}}),
+         "this is a run code, not a level code"},
+        {"no level in it", encoded({{"zed.obr", file_text(content / "zed.obr")}}), "the level code holds no level file"},
+        {"a level beyond the map", encoded({{"uroven4.ur", big_header}}), "uroven4.ur is larger than the game's level map"},
+        {"no level in the level file", encoded({{"uroven4.ur", std::string(4826, '\0')}}),
+         "uroven4.ur holds no level (its width and height are 0)"},
+        {"a level that cannot be won", encoded({{"uroven4.ur", unwinnable}}),
+         "the level in the code cannot be won: level 4 \"Prvni kroky     \": the level has no start cell and no door"},
+        {"a cell the editors cannot paint", encoded({{"uroven4.ur", file_text(content / "uroven1.ur").replace(8, 2, "\1\1")}}),
+         "the level in the code cannot be checked: the cell at column 0, row 0 holds code 257, which a level source "
+         "cannot hold (only 0 to 15)"},
+        {"a picture the game does not read", encoded({{"uroven1.ur", file_text(content / "uroven1.ur")}, {"evil.obr", ""}}),
+         "the code carries evil.obr, which is not a picture of the game"},
+        {"a picture beyond the buffer", encoded({{"uroven1.ur", file_text(content / "uroven1.ur")}, {"zed.obr", big_header}}),
+         "zed.obr is larger than the game's picture buffer"},
+    };
+    const auto before = files_of(play);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = kvcheck("'--import' '" + c.code + "' play --pictures");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, "kvcheck: the code is refused: " + c.reason + "\n");
+        EXPECT_EQ(files_of(play), before);
+    }
+}
+
+TEST(ShareCommands, SharesNoLevelWithoutAWin) {
+    const test_support::ScratchDirectory scratch;
+    const fs::path play = bundled_play_directory("play");
+    std::ofstream("play/uroven13.ur") << "x";
+    const ProgramRun empty = kvcheck("--share 14 play");
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.output, "play/uroven14.ur: there is no such file\nkvcheck: level 14 is not shared: no win was found\n");
+    const ProgramRun walled = test_support::run_command(std::string("'") + KVAPLIN_BINARY_DIR +
+                                                        "/tools/kvcheck' --share 13 play 2>/dev/null");
+    EXPECT_EQ(walled.status, 1);
+    EXPECT_EQ(walled.output, "");
+}
+
+TEST(ShareCommands, CarriesChangedPicturesAndWritesThemOnlyWhenAsked) {
+    const test_support::ScratchDirectory scratch;
+    const fs::path play = bundled_play_directory("play");
+    std::string own_wall = file_text(content / "zed.obr");
+    own_wall[20] = '\x0c';
+    std::ofstream("play/zed.obr", std::ios::binary | std::ios::trunc) << own_wall;
+    const std::string code = shared_code(7, play);
+    const fs::path other = bundled_play_directory("other");
+    const ProgramRun plain = kvcheck("--import " + code + " other");
+    EXPECT_EQ(plain.output, "wrote other/uroven13.ur (level 13, shared as level 7)\n"
+                            "left out the pictures the code carries (--pictures writes them): zed.obr\n");
+    EXPECT_EQ(file_bytes("other/zed.obr"), file_bytes(content / "zed.obr"));
+    const ProgramRun with_pictures = kvcheck("--import " + code + " other --pictures");
+    EXPECT_EQ(with_pictures.output, "wrote other/uroven14.ur (level 14, shared as level 7)\n"
+                                    "wrote other/zed.obr (the one it replaced is other/zed.obr.bak)\n");
+    EXPECT_EQ(file_text("other/zed.obr"), own_wall);
+    EXPECT_EQ(file_bytes("other/zed.obr.bak"), file_bytes(content / "zed.obr"));
+    // A second replacement keeps the first backup too.
+    std::ofstream("other/zed.obr", std::ios::binary | std::ios::trunc) << "mine";
+    kvcheck("--import " + code + " other --pictures");
+    EXPECT_EQ(file_text("other/zed.obr.bak2"), "mine");
+    EXPECT_EQ(file_bytes("other/zed.obr.bak"), file_bytes(content / "zed.obr"));
+}
+
+}  // namespace
+
+namespace {
+
+// A play directory with an own level 13 (level 7's cells) and the win of it as a recording.
+struct OwnLevelRun {
+    fs::path play = bundled_play_directory("play");
+    std::string code;
+    OwnLevelRun() {
+        fs::copy_file(play / "uroven7.ur", play / "uroven13.ur");
+        const ProgramRun solution = test_support::run_command(std::string("'") + KVAPLIN_BINARY_DIR +
+                                                              "/tools/kvcheck' --solution 13 play > win13.rec");
+        EXPECT_EQ(solution.status, 0);
+        const ProgramRun shared = kvcheck("--share-run win13.rec play");
+        EXPECT_EQ(shared.status, 0) << shared.output;
+        const std::vector<std::string> lines = lines_of(shared.output);
+        EXPECT_EQ(lines.size(), 2u);
+        if (lines.size() == 2) {
+            code = lines[0];
+            EXPECT_EQ(lines[1], "http://localhost:8000/kvaplin.html#watch=" + code);
+        }
+    }
+};
+
+TEST(RunCodes, ReplayWhereTheirLevelIsMissingWithoutTouchingTheFiles) {
+    const test_support::ScratchDirectory scratch;
+    const OwnLevelRun run;
+    const fs::path other = bundled_play_directory("other");
+    std::ofstream("run.txt") << "see http://localhost:8000/kvaplin.html#watch=" << run.code << "\n";
+    const auto before = files_of(other);
+    const ProgramRun replayed = kvcheck("--replay run.txt other");
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("run.txt: level 14, "), std::string::npos) << replayed.output;
+    EXPECT_NE(replayed.output.find("the replay followed the recording to its end"), std::string::npos) << replayed.output;
+    EXPECT_EQ(files_of(other), before);
+    // The recording alone parts from itself there: level 13 is missing.
+    EXPECT_EQ(kvcheck("--replay win13.rec other").status, 1);
+}
+
+// The player's own run replayed where it was made: the folder still holds the carried level,
+// byte for byte, and the replay runs on it without a word about it and changes nothing.
+TEST(RunCodes, ReplayInTheFolderThatStillHoldsTheirLevel) {
+    const test_support::ScratchDirectory scratch;
+    const OwnLevelRun run;
+    std::ofstream("run.txt") << run.code << "\n";
+    const auto before = files_of(run.play);
+    const ProgramRun replayed = kvcheck("--replay run.txt play");
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("the replay followed the recording to its end"), std::string::npos) << replayed.output;
+    for (const char* word : {"differ", "missing", "new"}) {
+        EXPECT_EQ(replayed.output.find(word), std::string::npos) << word << ": " << replayed.output;
+    }
+    EXPECT_EQ(files_of(run.play), before);
+}
+
+TEST(RunCodes, AreRefusedWithTheReason) {
+    const test_support::ScratchDirectory scratch;
+    const OwnLevelRun run;
+    std::string changed = run.code;
+    changed[30] = changed[30] == 'Q' ? 'R' : 'Q';
+    const std::string recording = file_text("win13.rec");
+    const std::string other_level = file_text(run.play / "uroven1.ur");
+    struct Case {
+        std::string name;
+        std::string code;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"one character changed", changed, "the run code is damaged (its checksum does not match)"},
+        {"a level code", shared_code(1, run.play), "this is a level code, not a run code"},
+        {"another level under the recorded name",
+         sharing::encode_code({sharing::CodeKind::run, {{"run.rec", recording}, {"uroven13.ur", other_level}}}),
+         "the run's files do not match: uroven13.ur is not the one it was recorded with"},
+        {"no recording", sharing::encode_code({sharing::CodeKind::run, {{"uroven13.ur", other_level}}}),
+         "the run code holds no recording"},
+        {"a recording cut short",
+         sharing::encode_code({sharing::CodeKind::run, {{"run.rec", recording.substr(0, recording.size() - 20)}}}),
+         "the run code's recording is refused: "},
+    };
+    const fs::path other = bundled_play_directory("other");
+    const auto before = files_of(other);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream("code.txt", std::ios::trunc) << c.code;
+        const ProgramRun replayed = kvcheck("--replay code.txt other");
+        EXPECT_EQ(replayed.status, 2);
+        const std::string expected = "kvaplin: " + (scratch.path() / "code.txt").string() + ": " + c.reason;
+        EXPECT_EQ(replayed.output.substr(0, expected.size()), expected);
+        EXPECT_EQ(files_of(other), before);
+    }
+}
+
+TEST(RunCodes, AreNotMadeWhenAPlayedFileHasChanged) {
+    const test_support::ScratchDirectory scratch;
+    const OwnLevelRun run;
+    fs::copy_file(run.play / "uroven1.ur", run.play / "uroven13.ur", fs::copy_options::overwrite_existing);
+    const ProgramRun shared = kvcheck("--share-run win13.rec play");
+    EXPECT_EQ(shared.status, 1);
+    EXPECT_EQ(shared.output, "kvcheck: the run is not shared: play/uroven13.ur has changed since the run was recorded\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShareCommands, LeavesTheNumbersOfTheBundledLevelsFreeForThem) {
+    const test_support::ScratchDirectory scratch;
+    const fs::path play = bundled_play_directory("play");
+    const std::string three = shared_code(3, play);
+    fs::create_directory("empty");
+    EXPECT_EQ(kvcheck("--import " + three + " empty").output, "wrote empty/uroven13.ur (level 13, shared as level 3)\n");
+    EXPECT_EQ(kvcheck("--import " + three + " empty --as 2").output, "wrote empty/uroven2.ur (level 2, shared as level 3)\n");
+    // A code read from standard input, with the line break a pasted line has.
+    std::ofstream("code.txt") << three << "\n";
+    EXPECT_EQ(kvcheck("--import - empty < code.txt").output, "wrote empty/uroven14.ur (level 14, shared as level 3)\n");
+}
+
+}  // namespace

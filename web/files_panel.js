@@ -1,0 +1,206 @@
+// The Files panel: the play directory kept in this browser, file by file, with Download, Restore
+// the bundled file (for the bundled ones) and Upload. A file is taken only when the programs' own
+// readers (file_check.js) can read it whole; a stored file that is not empty is replaced only
+// when the player says so. The page loads this module when the panel first opens (start.js).
+import {page, plainName, setStatus, storing} from './page.js';
+import {fetchBundled} from './bundle.js';
+import {onStoreChange} from './program_files.js';
+import {keysToProgram} from './focus.js';
+
+async function download(name) {
+  const bytes = await page.store.read(name);
+  if (!bytes) return;
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+// The question before a stored file is replaced, in the page's own dialog: answers true only
+// for "Replace"; Esc, or the dialog closed any other way, keeps the stored file. Questions come
+// one at a time, and afterwards the keys go back to the program.
+const replaceQuestion = document.getElementById('replace-question');
+let questions = Promise.resolve();
+function askToReplace(text) {
+  const asked = questions.then(() => new Promise((resolve) => {
+    page.questions.push(text);
+    replaceQuestion.querySelector('p').textContent = text;
+    replaceQuestion.returnValue = '';
+    replaceQuestion.addEventListener('close', () => {
+      resolve(replaceQuestion.returnValue === 'replace');
+      setTimeout(keysToProgram, 0);
+    }, {once: true});
+    replaceQuestion.showModal();
+    document.getElementById('replace-keep').focus();
+  }));
+  questions = asked;
+  return asked;
+}
+
+const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+const sameEntry = (a, b) => (a === null || b === null ? a === b
+  : a.modified === b.modified && sameBytes(a.bytes, b.bytes));
+
+// "4826 bytes, changed 2026-12-25 17:40", in the browser's time zone.
+function described(stored) {
+  const at = new Date(stored.modified);
+  const two = (n) => String(n).padStart(2, '0');
+  return `${stored.size} bytes, changed ${at.getFullYear()}-${two(at.getMonth() + 1)}-${two(at.getDate())} ` +
+    `${two(at.getHours())}:${two(at.getMinutes())}`;
+}
+
+// Stores `bytes` as `name`, but replaces a stored file for which `mustAsk(stored)` holds only when
+// the player says so to question(stored). The write takes place only while the stored file is
+// still the one the player was asked about; when another page has stored the name meanwhile,
+// it starts again from that file. Answers 'stored', 'same' (the stored file has these bytes)
+// or 'kept'.
+async function storeAsking(name, bytes, mustAsk, question) {
+  for (;;) {
+    const stored = await page.store.entry(name);
+    if (stored && sameBytes(stored.bytes, bytes)) return 'same';
+    if (await mustAsk(stored) && !(await askToReplace(question(stored)))) return 'kept';
+    if (await storing(() => page.store.writeIf(name, bytes, (now) => sameEntry(now, stored)))) return 'stored';
+  }
+}
+
+// Restore asks first when the stored file is not damaged: it may be the player's own work.
+async function restoreBundled(name) {
+  try {
+    const bytes = await fetchBundled(name);
+    const undamaged = async (stored) => stored !== null && stored.size > 0 && !(await fileFault(name, stored.bytes));
+    const outcome = await storeAsking(name, bytes, undamaged, (stored) =>
+      `${name} is stored (${described(stored)}) and is not damaged. Replace it with the bundled file? ` +
+      'The stored one is then lost.');
+    setStatus({stored: name + ': the bundled file is back.',
+               same: name + ': the stored file is the bundled one.',
+               kept: name + ': the stored file is kept.'}[outcome]);
+  } catch (error) {
+    setStatus(name + ': the bundled file could not be put back.');
+  }
+}
+
+function button(text, action) {
+  const element = document.createElement('button');
+  element.type = 'button';
+  element.textContent = text;
+  element.addEventListener('click', action);
+  return element;
+}
+
+// The programs' own readers, in a small module loaded when a file is first checked.
+let checker = null;
+function fileChecker() {
+  if (!checker) {
+    checker = new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'file_check.js';
+      script.onload = () => kvaplinFileCheck({noInitialRun: true, printErr: (line) => console.error(line)})
+        .then(resolve, reject);
+      script.onerror = () => reject(new Error('file_check.js could not be loaded'));
+      document.head.appendChild(script);
+    });
+  }
+  return checker;
+}
+
+// What keeps the game or an editor from reading `bytes` whole as the file `name`, or '' when
+// nothing does.
+async function fileFault(name, bytes) {
+  const check = await fileChecker();
+  const path = '/' + name;
+  check.FS.writeFile(path, bytes);
+  try {
+    const answer = check.ccall('kv_file_fault', 'number', ['string'], [path]);
+    const fault = check.UTF8ToString(answer);
+    check._free(answer);
+    return fault;
+  } finally {
+    check.FS.unlink(path);
+  }
+}
+page.fileFault = fileFault;
+
+let listing = Promise.resolve();
+export function listFiles() {
+  listing = listing.then(showFiles).catch((error) => console.error(error));
+  return listing;
+}
+
+async function showFiles() {
+  if (!page.store || document.getElementById('files').hidden) return;
+  const files = await page.store.list();
+  const body = document.querySelector('#file-list tbody');
+  body.replaceChildren();
+  for (const file of files) {
+    const row = body.insertRow();
+    row.dataset.name = file.name;
+    row.insertCell().textContent = file.name;
+    row.insertCell().textContent = String(file.size);
+    const fault = await fileFault(file.name, await page.store.read(file.name));
+    const state = row.insertCell();
+    if (fault) {
+      row.dataset.damaged = 'true';
+      state.textContent = 'damaged: ' + fault;
+    }
+    const actions = row.insertCell();
+    actions.append(button('Download', () => download(file.name)));
+    if (page.bundled.includes(file.name)) {
+      actions.append(' ', button('Restore the bundled file', () => restoreBundled(file.name)));
+    }
+  }
+}
+
+// Uploads each file in turn; one that would replace a stored file with other bytes is stored
+// only when the player says so (an empty stored file is replaced without a question).
+async function upload(files) {
+  const lines = [];
+  const taken = [];
+  const say = (line) => {
+    lines.push(line);
+    setStatus(lines.join(' '));
+  };
+  for (const file of files) {
+    if (!plainName.test(file.name)) {
+      say(file.name + ': not taken, a file name is letters, digits, ".", "_" and "-".');
+      continue;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const fault = await fileFault(file.name, bytes);
+    if (fault) {
+      say(file.name + ' is not taken: ' + fault + '.');
+      continue;
+    }
+    try {
+      const nonEmpty = async (stored) => stored !== null && stored.size > 0;
+      const outcome = await storeAsking(file.name, bytes, nonEmpty, (stored) =>
+        `${file.name} is already stored (${described(stored)}). Replace it with the uploaded file ` +
+        `(${bytes.length} bytes)? The stored one is then lost.`);
+      if (outcome === 'kept') {
+        say(file.name + ': the stored file is kept.');
+      } else {
+        taken.push(file.name + (outcome === 'same' ? ' (the same as the stored file)' : ''));
+      }
+    } catch (error) {
+      say(file.name + ' could not be stored in this browser.');
+    }
+  }
+  if (taken.length > 0) say('Uploaded: ' + taken.join(', ') + '.');
+}
+
+// Opens the panel, or closes it when it is open.
+export function toggle() {
+  const panel = document.getElementById('files');
+  panel.hidden = !panel.hidden;
+  document.getElementById('files-button').setAttribute('aria-expanded', String(!panel.hidden));
+  listFiles();
+  if (!panel.hidden) panel.scrollIntoView();
+}
+
+document.getElementById('upload').addEventListener('change', (event) => {
+  upload(Array.from(event.target.files)).finally(() => { event.target.value = ''; });
+});
+
+onStoreChange(() => listFiles());

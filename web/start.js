@@ -1,0 +1,142 @@
+// The page around one program of the web edition, its first module: starts the program with the
+// options of the page's query (or says what is wrong with it) and says when it has ended. The
+// other concerns are modules of their own, imported here: the shared state (page.js), the play
+// directory (program_files.js over store.js and bundle.js), the switches, the keys (focus.js), full
+// screen, the screen's fit, the touch pad, share codes and the offline site; the Files panel
+// (files_panel.js) when it first opens.
+import {page, program, query, canvas, plainName, playDirectory} from './page.js';
+import {openPlayDirectory, offerToContinue} from './program_files.js';
+import {languages} from './switches.js';
+import {showFocusHint} from './focus.js';
+import {toggleFullscreen} from './full_screen.js';
+import {screen} from './screen_fit.js';
+import './touch_pad.js';
+import * as share from './share.js';
+import {keepSiteOffline} from './offline.js';
+
+// The query as the program's command line: ?level=N, ?continue=1, ?sound=1, ?file=NAME, ?lang=CODE;
+// the responsive keys and language switches.
+function programArguments() {
+  const args = [];
+  if (page.responsiveKeys) args.push('--responsive-keys');
+  if (page.language) args.push('--language', page.language);
+  if (program === 'kvaplin' && query.get('continue') === '1') args.push('--continue');
+  if (query.has('level') && (program === 'kvaplin' || program === 'kvedit')) args.push('--level', query.get('level'));
+  if (program === 'kvaplin' && query.has('sound')) args.push(query.get('sound') === '1' ? '--sound' : '--no-sound');
+  if (program === 'obredit' && query.has('file')) args.push('--', query.get('file'));
+  return args;
+}
+
+// What is wrong with the page's query, in the page's words, or '' when the program can take it.
+function queryProblem() {
+  if (query.has('level') && (program === 'kvaplin' || program === 'kvedit')) {
+    const level = query.get('level');
+    if (!/^[0-9]{1,2}$/.test(level) || Number(level) < 1) {
+      return `There is no level '${level}'; levels are 1 to 99.`;
+    }
+  }
+  if (program === 'kvaplin' && query.has('sound') && !['0', '1'].includes(query.get('sound'))) {
+    return `The sound is on with ?sound=1 and off with ?sound=0; '${query.get('sound')}' is neither.`;
+  }
+  if (query.has('lang') && !languages.includes(query.get('lang'))) {
+    return `There is no language '${query.get('lang')}'; the languages are ${languages.join(', ')}.`;
+  }
+  if (program === 'obredit' && query.has('file') && !plainName.test(query.get('file'))) {
+    return `'${query.get('file')}' is not the name of a picture in the play directory: a name is letters, ` +
+      'digits, ".", "_" and "-", with no folder.';
+  }
+  return '';
+}
+
+// Says what keeps the program from starting, with a link to the page without its query.
+function refuseToStart(text, link) {
+  page.refused = text;
+  document.getElementById('loading').hidden = true;
+  const box = document.getElementById('refused');
+  box.querySelector('p').textContent = text;
+  const anchor = box.querySelector('a');
+  anchor.href = link.href;
+  anchor.textContent = link.text;
+  box.hidden = false;
+  console.error(program + ': ' + text);
+}
+
+function programEnded(status) {
+  page.ended = true;
+  page.endedAt = performance.now();
+  page.exitStatus = status;
+  // A fatal error's report is one line; a refused query's first line says what is wrong.
+  let text = program + ' has ended.';
+  if (status !== 0 && page.errorLines.length > 0) text = page.errorLines[0];
+  document.getElementById('loading').hidden = true;
+  document.getElementById('ended-text').textContent = text;
+  page.offered = page.storing.then(() => offerToContinue('ended-continue'));
+  // A level asked for that is not there: the way back to the start.
+  document.getElementById('ended-first-level').hidden = !(program === 'kvaplin' && status === 2);
+  document.getElementById('ended').hidden = false;
+  share.programEnded(module.FS, playDirectory);
+  showFocusHint();
+  screen.fit();
+  document.getElementById('restart').focus({preventScroll: true});
+  document.getElementById('ended').scrollIntoView({block: 'nearest'});
+  filesPanel?.then((panel) => panel.listFiles());
+  keepSiteOffline();
+}
+
+// The Files panel, loaded when it first opens.
+let filesPanel = null;
+document.getElementById('files-button').addEventListener('click', () => {
+  filesPanel ??= import('./files_panel.js');
+  filesPanel.then((panel) => panel.toggle(), (error) => console.error('The Files panel could not be loaded: ' + error));
+});
+
+// What the program's script takes from the page (its Module; the web host's side reads canvas,
+// sound, onFrameShown, toggleFullscreen and playFiles).
+const module = {
+  canvas,
+  arguments: programArguments(),
+  sound: program === 'kvaplin' && query.get('sound') === '1',
+  preRun: [() => openPlayDirectory(module)],
+  print: (line) => console.log(line),
+  printErr: (line) => {
+    page.lastError = line;
+    if (page.errorLines.length < 100) page.errorLines.push(line);
+    console.error(line);
+  },
+  onFrameShown: () => {
+    if (page.frameTimes.length === 0) {
+      document.getElementById('loading').hidden = true;
+      keepSiteOffline();
+    }
+    if (page.frameTimes.length < 1000) page.frameTimes.push(performance.now());
+    screen.frameShown();
+  },
+  toggleFullscreen,
+  onExit: programEnded,
+  onAbort: (what) => {
+    page.lastError = program + ': ' + what;
+    programEnded(1);
+  },
+};
+
+function start() {
+  const problem = queryProblem();
+  if (problem) {
+    const what = program === 'kvaplin' ? 'the game' : program;
+    refuseToStart(problem, {href: location.pathname.split('/').pop() || 'index.html',
+                            text: 'Open ' + what + ' without "' + location.search + '"'});
+    return;
+  }
+  window.Module = module;
+  canvas.focus();
+  const script = document.createElement('script');
+  script.src = program + '.js';
+  script.onerror = () => {
+    document.getElementById('loading').textContent = program + '.js could not be loaded: reload the page.';
+  };
+  document.body.appendChild(script);
+}
+
+screen.fit();
+showFocusHint();
+start();

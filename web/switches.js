@@ -1,0 +1,157 @@
+// The switches in the page's header, which a program takes only at its start: Sound (the query's
+// ?sound=1) and Responsive keys (kept in this browser; on a touch screen on unless the player has
+// chosen otherwise) for the game, and the language of all three programs (kept in this browser;
+// the query's ?lang=CODE for one visit). A change starts the program again, at once while nothing
+// has been played, else only when the player says so. Start again (Enter after the end) is here
+// too.
+import {page, program, query, canvas} from './page.js';
+import {keysToProgram} from './focus.js';
+
+// The "Responsive keys" switch, kept in this browser: on, the game starts with --responsive-keys.
+const responsiveKeysItem = 'kvaplin.responsiveKeys';
+
+// The game on a touch screen: responsive keys, unless the player has set the switch.
+function touchScreenDefault() {
+  if (program !== 'kvaplin' || !window.matchMedia('(pointer: coarse)').matches) return;
+  try {
+    if (localStorage.getItem(responsiveKeysItem + '.chosen') === null) {
+      localStorage.setItem(responsiveKeysItem, '1');
+    }
+  } catch (error) {
+    // A browser that keeps nothing for the page: the switch's default stays.
+  }
+}
+
+function responsiveKeysOn() {
+  try {
+    return localStorage.getItem(responsiveKeysItem) === '1';
+  } catch (error) {
+    return false;
+  }
+}
+
+function setResponsiveKeys(on) {
+  try {
+    // The player's choice, which the touch screen's default leaves alone.
+    localStorage.setItem(responsiveKeysItem + '.chosen', '1');
+    if (on) {
+      localStorage.setItem(responsiveKeysItem, '1');
+    } else {
+      localStorage.removeItem(responsiveKeysItem);
+    }
+  } catch (error) {
+    console.error(program + ': the switch could not be kept in this browser: ' + error);
+  }
+}
+
+touchScreenDefault();
+page.responsiveKeys = program === 'kvaplin' && responsiveKeysOn();
+
+// The languages the programs are built with; the first one they show when none is chosen.
+const languageSwitch = document.getElementById('language');
+export const languages = languageSwitch.dataset.languages.split(' ');
+const defaultLanguage = 'cs';
+const languageItem = 'kvaplin.language';
+
+function storedLanguage() {
+  try {
+    return localStorage.getItem(languageItem) ?? '';
+  } catch (error) {
+    return '';
+  }
+}
+
+function storeLanguage(code) {
+  try {
+    localStorage.setItem(languageItem, code);
+  } catch (error) {
+    console.error(program + ': the language could not be kept in this browser: ' + error);
+  }
+}
+
+// The query's language for this visit, else the one kept; a code no program has shows the default.
+page.language = [query.get('lang'), storedLanguage()].find((code) => languages.includes(code)) ?? '';
+
+export function restart() {
+  page.storing.then(() => location.reload());
+}
+
+// A switch that the game takes only at its start: started again at once while nothing has
+// been played, else only when the player says so (the game in progress would be lost).
+function askBeforeRestart(what, restartWith, keepAsItWas) {
+  if (page.ended || page.keysPressed === 0) {
+    restartWith();
+    return;
+  }
+  const question = document.getElementById('restart-question');
+  question.querySelector('p').textContent = program === 'kvaplin'
+    ? what + ' takes effect when the game starts again; the game in progress is then lost.'
+    : what + ' takes effect when ' + program + ' starts again; what is not saved is then lost.';
+  question.hidden = false;
+  const answer = (yes) => {
+    question.hidden = true;
+    question.querySelector('#restart-yes').onclick = null;
+    question.querySelector('#restart-no').onclick = null;
+    if (yes) {
+      restartWith();
+    } else {
+      keepAsItWas();
+      keysToProgram();
+    }
+  };
+  question.querySelector('#restart-yes').onclick = () => answer(true);
+  question.querySelector('#restart-no').onclick = () => answer(false);
+  question.querySelector('#restart-no').focus();
+}
+
+if (program === 'kvaplin') {
+  const soundSwitch = document.getElementById('sound');
+  document.getElementById('sound-switch').hidden = false;
+  soundSwitch.checked = query.get('sound') === '1';
+  soundSwitch.addEventListener('change', () => {
+    askBeforeRestart(soundSwitch.checked ? 'Sound on' : 'Sound off', () => {
+      if (soundSwitch.checked) {
+        query.set('sound', '1');
+      } else {
+        query.delete('sound');
+      }
+      page.storing.then(() => { location.search = query.toString(); });
+    }, () => { soundSwitch.checked = !soundSwitch.checked; });
+  });
+
+  const responsiveKeysSwitch = document.getElementById('responsive-keys');
+  document.getElementById('responsive-keys-switch').hidden = false;
+  responsiveKeysSwitch.checked = page.responsiveKeys;
+  responsiveKeysSwitch.addEventListener('change', () => {
+    askBeforeRestart(responsiveKeysSwitch.checked ? 'Responsive keys on' : 'Responsive keys off', () => {
+      setResponsiveKeys(responsiveKeysSwitch.checked);
+      restart();
+    }, () => { responsiveKeysSwitch.checked = !responsiveKeysSwitch.checked; });
+  });
+}
+
+// Each language under its English name ("Czech", "English").
+const languageNames = new Intl.DisplayNames(['en'], {type: 'language'});
+for (const code of languages) languageSwitch.add(new Option(languageNames.of(code), code));
+languageSwitch.value = page.language || defaultLanguage;
+languageSwitch.addEventListener('change', () => {
+  const chosen = languageSwitch.value;
+  askBeforeRestart(languageNames.of(chosen), () => {
+    storeLanguage(chosen);
+    query.delete('lang');
+    page.storing.then(() => { location.search = query.toString(); });
+  }, () => { languageSwitch.value = page.language || defaultLanguage; });
+});
+
+canvas.addEventListener('keydown', () => { page.keysPressed++; });
+
+document.getElementById('restart').addEventListener('click', restart);
+// The key that ended the program reaches the page after the program has ended: only a later
+// Enter starts it again (but not the Enter that answers a question).
+document.addEventListener('keydown', (event) => {
+  if (page.ended && event.key === 'Enter' && event.timeStamp > page.endedAt &&
+      !document.getElementById('replace-question').open) {
+    event.preventDefault();
+    restart();
+  }
+});
