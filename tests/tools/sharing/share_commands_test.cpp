@@ -12,6 +12,7 @@
 #include "sharing/share_code.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/tools/sharing/share_tool_runs.h"
 
 namespace {
 
@@ -21,19 +22,11 @@ using test_support::Bytes;
 using test_support::file_bytes;
 using test_support::ProgramRun;
 
-const fs::path content = fs::path(KVAPLIN_BINARY_DIR) / "content";
+using share_tests::bundled_play_directory;
+using share_tests::content;
+using share_tests::kvcheck;
 
-// kvcheck with `arguments`; standard error is collected after standard output.
-ProgramRun kvcheck(const std::string& arguments) {
-    return test_support::run_command(std::string("'") + KVAPLIN_BINARY_DIR + "/tools/kvcheck' " + arguments + " 2>&1");
-}
 
-// A play directory holding the compiled bundled content.
-fs::path bundled_play_directory(const std::string& name) {
-    fs::create_directory(name);
-    for (const auto& entry : fs::directory_iterator(content)) fs::copy_file(entry.path(), fs::path(name) / entry.path().filename());
-    return name;
-}
 
 std::map<std::string, Bytes> files_of(const fs::path& directory) {
     std::map<std::string, Bytes> files;
@@ -234,6 +227,22 @@ TEST(RunCodes, ReplayWhereTheirLevelIsMissingWithoutTouchingTheFiles) {
     EXPECT_EQ(files_of(other), before);
     // The recording alone parts from itself there: level 13 is missing.
     EXPECT_EQ(kvcheck("--replay win13.rec other").status, 1);
+}
+
+// The player's own run replayed where it was made: the folder still holds the carried level,
+// byte for byte, and the replay runs on it without a word about it and changes nothing.
+TEST(RunCodes, ReplayInTheFolderThatStillHoldsTheirLevel) {
+    const test_support::ScratchDirectory scratch;
+    const OwnLevelRun run;
+    std::ofstream("run.txt") << run.code << "\n";
+    const auto before = files_of(run.play);
+    const ProgramRun replayed = kvcheck("--replay run.txt play");
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("the replay followed the recording to its end"), std::string::npos) << replayed.output;
+    for (const char* word : {"differ", "missing", "new"}) {
+        EXPECT_EQ(replayed.output.find(word), std::string::npos) << word << ": " << replayed.output;
+    }
+    EXPECT_EQ(files_of(run.play), before);
 }
 
 TEST(RunCodes, AreRefusedWithTheReason) {
