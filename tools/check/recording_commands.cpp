@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "console/recording/recording_file.h"
+#include "formats/level_file.h"
 #include "startup/programs.h"
 #include "startup/recordings.h"
 #include "startup/start.h"
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int highest_level = 99;
+using formats::highest_level;
 
 int usage() {
     std::cerr << "Usage:\n" << recording_commands_usage;
@@ -103,7 +104,7 @@ std::optional<int> run_recording_command(const std::vector<std::string>& argumen
             return replay_recording(arguments[1], arguments[2]);
         }
         if (arguments.size() < 3) return usage();
-        const std::optional<int> level = startup::whole_number(arguments[1], 1, highest_level);
+        const std::optional<int> level = startup::whole_number(arguments[1], formats::lowest_level, highest_level);
         if (!level) return refuse(command, arguments[1], "a level number from 1 to 99");
         if (command == "--solution") {
             return arguments.size() == 3 ? write_solution(*level, arguments[2]) : refuse_extra(command, arguments[3]);

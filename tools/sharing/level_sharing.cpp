@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int highest_level = 99;
+using formats::highest_level;
 
 std::string file_text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -96,7 +96,7 @@ int free_number(const LevelImport& request, bool bonus) {
     }
     // The number of a bundled level is not free even where its file is missing: a start of the
     // programs puts the bundled level there.
-    for (int number = 1; number <= highest_level; ++number) {
+    for (int number = formats::lowest_level; number <= highest_level; ++number) {
         if (fits(number) && bundled_file(formats::level_file_name(number)) == nullptr) return number;
     }
     throw sharing::CodeError("no level number up to 99 is free for " + kind);

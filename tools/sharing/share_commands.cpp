@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "formats/level_file.h"
 #include "sharing/share_code.h"
 #include "startup/command_line.h"
 #include "tools/sharing/level_sharing.h"
@@ -11,7 +12,7 @@ namespace tools {
 
 namespace {
 
-constexpr int highest_level = 99;
+using formats::highest_level;
 constexpr std::string_view default_site = "http://localhost:8000/";
 constexpr std::string_view play_anchor = "#play=";
 constexpr std::string_view watch_anchor = "#watch=";
@@ -48,7 +49,7 @@ int share_run(const std::vector<std::string>& arguments) {
 
 int share(const std::vector<std::string>& arguments) {
     if (arguments.size() < 3) return usage();
-    const std::optional<int> number = startup::whole_number(arguments[1], 1, highest_level);
+    const std::optional<int> number = startup::whole_number(arguments[1], formats::lowest_level, highest_level);
     if (!number) return usage();
     const int level = *number;
     const std::optional<std::string> site = site_argument(arguments, 3);
@@ -86,7 +87,7 @@ int import(const std::vector<std::string>& arguments) {
         if (arguments[i] == "--pictures") {
             request.pictures = true;
         } else if (arguments[i] == "--as" && i + 1 < arguments.size() && !request.number) {
-            request.number = startup::whole_number(arguments[++i], 1, highest_level);
+            request.number = startup::whole_number(arguments[++i], formats::lowest_level, highest_level);
             if (!request.number) return usage();
         } else {
             return usage();
