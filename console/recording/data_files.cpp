@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <map>
 
+#include "console/compression/crc32.h"
 #include "console/files/plain_file.h"
 #include "console/recording/recording_file.h"
 #include "console/recording/recording_text.h"
 
 namespace console {
 
-using recording_text::crc_of;
 
 std::vector<DataFile> data_files(const std::filesystem::path& directory, const std::vector<std::string>& extensions) {
     namespace fs = std::filesystem;
@@ -26,7 +26,7 @@ std::vector<DataFile> data_files(const std::filesystem::path& directory, const s
         DataFile file{name, 0, 0};
         // A read that fails part way counts the bytes read until then.
         static_cast<void>(read_in_pieces(in.get(), [&](std::string_view piece) {
-            file.crc32 = crc_of(file.crc32, piece);
+            file.crc32 = compression::crc32_of(piece, file.crc32);
             file.size += piece.size();
         }));
         if (file.size > 0) files.push_back(std::move(file));

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "console/compression/crc32.h"
 #include "console/recording/recording_file.h"
 #include "console/recording/recording_text.h"
 
@@ -46,7 +47,7 @@ RecordingWriter::~RecordingWriter() {
 }
 
 void RecordingWriter::write_line(const std::string& line) {
-    crc_ = crc_of(crc_, line);
+    crc_ = compression::crc32_of(line, crc_);
     if (!failure_.empty()) return;
     if (file_ == nullptr) {
         if (path_.empty()) text_ += line;

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace sharing {
+namespace console::compression {
 
 class InflateError : public std::runtime_error {
 public:
@@ -20,4 +20,4 @@ public:
 // stream is damaged, cut short, or would decode to more than `output_limit` bytes.
 std::vector<std::uint8_t> inflate_raw(std::span<const std::uint8_t> stream, std::size_t output_limit);
 
-}  // namespace sharing
+}  // namespace console::compression
