@@ -15,7 +15,7 @@
 #include "sharing/level_code.h"
 #include "sharing/run_code.h"
 #include "sharing/share_code.h"
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 #include "tools/content/content_compiler.h"
 #include "checker/level_replay.h"
 #include "checker/level_search.h"
@@ -39,7 +39,7 @@ std::string file_text(const fs::path& path) {
 
 // The compiled bundled content in a scratch directory.
 struct BundledContent {
-    startup::ScratchDirectory scratch{"kvbench"};
+    console::files::ScratchDirectory scratch{"kvbench"};
     BundledContent() { tools::compile_content(content_sources, "."); }
 };
 

@@ -10,7 +10,7 @@
 #include "tools/content/content_compiler.h"
 #include "checker/level_replay.h"
 #include "checker/level_search.h"
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 
 namespace tools {
 
@@ -67,7 +67,7 @@ std::string solution_recording(int level_number, const fs::path& directory) {
     console::RecordingWriter writer({"kvaplin", std::string(startup::build_version()),
                                      startup::recorded_arguments(options), files});
     const fs::path source = fs::absolute(directory);
-    const startup::ScratchDirectory scratch("kvcheck");
+    const console::files::ScratchDirectory scratch("kvcheck");
     for (const console::DataFile& file : files) fs::copy_file(source / file.name, file.name);
     const ReplayResult replayed = replay_level_here(
         level, level_number, search.keys,

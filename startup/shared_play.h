@@ -10,7 +10,7 @@
 
 #include "sharing/level_pack.h"
 #include "startup/command_line.h"
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 
 namespace startup {
 
@@ -30,7 +30,7 @@ public:
 private:
     SharedPlay() = default;
     sharing::SharedLevels levels_;
-    std::optional<ScratchDirectory> scratch_;
+    std::optional<console::files::ScratchDirectory> scratch_;
 };
 
 }  // namespace startup

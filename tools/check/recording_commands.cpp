@@ -11,7 +11,7 @@
 #include "startup/start.h"
 #include "tools/content/content_compiler.h"
 #include "checker/recording_replay.h"
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 
 namespace tools {
 
@@ -56,7 +56,7 @@ int write_solution(int level, const fs::path& directory) {
 int show_solution(int level, const fs::path& directory, std::optional<double> speed) {
     const std::string recording = solution_recording(level, directory);
     const fs::path source = fs::absolute(directory);
-    const startup::ScratchDirectory scratch("kvcheck");
+    const console::files::ScratchDirectory scratch("kvcheck");
     copy_data_files(source);
     std::ofstream("solution.rec", std::ios::binary) << recording;
     startup::Options options;
@@ -71,7 +71,7 @@ int show_solution(int level, const fs::path& directory, std::optional<double> sp
 int replay_recording(const fs::path& file, const fs::path& directory) {
     const fs::path recording_path = fs::absolute(file);
     const fs::path source = fs::absolute(directory);
-    const startup::ScratchDirectory scratch("kvcheck");
+    const console::files::ScratchDirectory scratch("kvcheck");
     copy_data_files(source);
     startup::Options options;
     options.replay = recording_path.string();

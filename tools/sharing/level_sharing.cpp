@@ -9,7 +9,7 @@
 #include "sharing/level_code.h"
 #include "tools/sharing/bundled_files.h"
 #include "checker/level_check.h"
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 
 namespace tools {
 
@@ -63,7 +63,7 @@ std::vector<sharing::CodeFile> own_pictures(const fs::path& directory) {
 
 // The level of the code, checked in a scratch directory under the number it was shared as.
 void check_winnable(const sharing::SharedLevel& level) {
-    const startup::ScratchDirectory scratch("kvcheck-import");
+    const console::files::ScratchDirectory scratch("kvcheck-import");
     write_file(level.level.name, level.level.bytes);
     LevelCheck check;
     try {

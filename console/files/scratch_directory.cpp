@@ -1,13 +1,13 @@
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 
 #include <stdlib.h>
 
 #include <stdexcept>
-
-#include "console/files/plain_file.h"
 #include <system_error>
 
-namespace startup {
+#include "console/files/plain_file.h"
+
+namespace console::files {
 
 namespace fs = std::filesystem;
 
@@ -21,6 +21,7 @@ ScratchDirectory::ScratchDirectory(const std::string& prefix) : previous_(fs::cu
 ScratchDirectory::~ScratchDirectory() {
     std::error_code ignored;
     fs::current_path(previous_, ignored);
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(path_, ignored);
 }
 
@@ -41,4 +42,4 @@ void ScratchDirectory::copy_in(const fs::path& from) const {
     add_file(from.filename().string(), bytes);
 }
 
-}  // namespace startup
+}  // namespace console::files
