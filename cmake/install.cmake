@@ -1,13 +1,15 @@
 # Installation: `cmake --install <build> --prefix P` puts
 #   P/bin/                                   kvaplin, kvedit, obredit and a launcher for each
-#                                            (kvaplin-play, kvedit-play, obredit-play)
+#                                            (kvaplin-play, kvedit-play, obredit-play), and the
+#                                            level checker kvcheck, which shares and imports levels
 #   P/share/kvaplin/content/                 the compiled bundled levels and pictures
 #   P/share/applications/<program>.desktop   a desktop entry for each program, running its launcher
 #   P/share/icons/hicolor/48x48/apps/<program>.png
 #   P/share/doc/kvaplin/copyright            who holds the rights to what, and the licences
 #   P/share/doc/kvaplin/changelog.gz         the changes of each version, as Debian's tools read them
 #   P/share/man/man1/<program>.1.gz          each program's manual page, made from its --help (with
-#                                            help2man, when it is there), and its launcher's
+#                                            help2man, when it is there), and its launcher's;
+#                                            kvcheck's
 # The programs read and write their files in the working directory; a launcher starts its program
 # in $XDG_DATA_HOME/kvaplin (~/.local/share/kvaplin), seeded with the bundled content that is not
 # there yet.
@@ -31,7 +33,7 @@ add_custom_command(
 add_custom_target(icons ALL DEPENDS ${icon_files})
 add_dependencies(icons content)
 
-install(TARGETS kvaplin kvedit obredit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS kvaplin kvedit obredit kvcheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The changelog in Debian's format, compressed as Debian's tools expect (-n: no time stamp, so
 # the same sources give the same file).
@@ -112,6 +114,19 @@ if(HELP2MAN_PROGRAM)
       VERBATIM)
     list(APPEND manual_files ${page}.gz ${manual_dir}/${program}-play.1.gz)
   endforeach()
+  # kvcheck has no launcher: it is given its folders on the command line.
+  set(page ${manual_dir}/kvcheck.1)
+  add_custom_command(
+    OUTPUT ${page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${manual_dir}
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${manual_date}
+            ${HELP2MAN_PROGRAM} --no-info "--name=the level checker of KVAPLIN, which also shares levels as codes"
+            --include=${packaging_source_dir}/kvcheck.h2m --output=${page} $<TARGET_FILE:kvcheck>
+    COMMAND ${GZIP_PROGRAM} -9nf ${page}
+    DEPENDS kvcheck ${packaging_source_dir}/kvcheck.h2m
+    COMMENT "Writing the manual page of kvcheck"
+    VERBATIM)
+  list(APPEND manual_files ${page}.gz)
   add_custom_target(manuals ALL DEPENDS ${manual_files})
   install(FILES ${manual_files} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 else()

@@ -12,7 +12,9 @@ set(CPACK_PACKAGE_DESCRIPTION
 eat every gold coin of a level, then walk into the door. It comes with the
 two tools its content is made with, the level editor kvedit and the picture
 editor obredit. All three are full-screen keyboard programs (a game
-controller works too) with texts in Czech without diacritics.")
+controller works too) with texts in Czech without diacritics. The level
+checker kvcheck proves that a level can be won and shares levels as short
+codes that kvcheck imports and kvaplin plays.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -22,6 +22,7 @@
 #include "console/files/binary_file.h"
 #include "console/files/whole_file.h"
 #include "console/errors/errors.h"
+#include "console/files/whole_file.h"
 #include "console/screen/palette.h"
 #include "formats/picture_file.h"
 

@@ -34,6 +34,9 @@ std::unique_ptr<SharedPlay> SharedPlay::open(const Program& program, const std::
     const std::vector<std::string> extensions(program.data_file_extensions.begin(), program.data_file_extensions.end());
     const std::vector<console::DataFile> here = console::data_files(".", extensions);
     const fs::path source = fs::absolute(".");
+    play->folder_ = fs::current_path();
+    std::error_code no_file;
+    play->argument_ = fs::exists(argument, no_file) ? fs::absolute(argument).lexically_normal().string() : argument;
     play->scratch_.emplace(std::string(program.name) + "-play");
     std::set<std::string> carried;
     for (const auto& files : {play->levels_.levels, play->levels_.pictures}) {
@@ -48,7 +51,7 @@ std::unique_ptr<SharedPlay> SharedPlay::open(const Program& program, const std::
     return play;
 }
 
-std::string SharedPlay::notice(const std::string& argument) const {
+std::string SharedPlay::notice() const {
     const std::size_t count = levels_.levels.size();
     const std::string it = count == 1 ? "it" : "them";
     std::string text = count == 1 ? "playing the shared level " + std::to_string(first_level())
@@ -57,7 +60,7 @@ std::string SharedPlay::notice(const std::string& argument) const {
                                         " in order";
     if (!levels_.pictures.empty()) text += ", with the pictures the code carries,";
     text += " in a scratch copy of this folder: your files stay as they are\n";
-    text += "to keep " + it + " here, import the code: kvcheck --import " + quoted(argument) + " .";
+    text += "to keep " + it + ", import the code: kvcheck --import " + quoted(argument_) + " " + quoted(folder_.string());
     if (!levels_.pictures.empty()) text += " (--pictures takes its pictures too)";
     return text + "\n";
 }

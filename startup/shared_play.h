@@ -25,11 +25,13 @@ public:
     int first_level() const { return levels_.first_number(); }
 
     // What is played and how to keep it, in a few lines for the player.
-    std::string notice(const std::string& argument) const;
+    std::string notice() const;
 
 private:
     SharedPlay() = default;
     sharing::SharedLevels levels_;
+    std::string argument_;         // the code, or the file's absolute path
+    std::filesystem::path folder_;  // the working directory, absolute
     std::optional<console::files::ScratchDirectory> scratch_;
 };
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "console/files/whole_file.h"
 #include "sharing/run_code.h"
 #include "sharing/share_code.h"
 #include "tools/sharing/level_sharing.h"
@@ -40,8 +40,7 @@ char* answering(Work&& work) {
 
 void write_out(const sharing::CodeFile& file) {
     fs::create_directories(code_directory);
-    std::ofstream out(code_directory / file.name, std::ios::binary | std::ios::trunc);
-    out << file.bytes;
+    console::files::write_whole_file(code_directory / file.name, file.bytes);
 }
 
 }  // namespace

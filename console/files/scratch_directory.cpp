@@ -2,10 +2,12 @@
 
 #include <stdlib.h>
 
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
-#include "console/files/plain_file.h"
+#include "console/files/whole_file.h"
+#include "console/text/printable.h"
 
 namespace console::files {
 
@@ -26,20 +28,27 @@ ScratchDirectory::~ScratchDirectory() {
 }
 
 void ScratchDirectory::add_file(const std::string& name, std::string_view bytes) const {
-    // "x": a file already there stays and the write fails.
     const fs::path path = path_ / name;
-    const console::OwnedFile out = console::open_file(path, "wbx");
-    if (!out || !console::write_text(out.get(), bytes)) throw std::runtime_error("cannot write " + path.string());
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(path, error))) {
+        throw std::runtime_error("cannot write " + console::printable(path.string()) + ": it is there already");
+    }
+    try {
+        console::files::write_whole_file(path, bytes);
+    } catch (const console::files::FileError& failure) {
+        throw std::runtime_error(std::string("cannot write ") + failure.what());
+    }
 }
 
-// The library's own copy would bring its C++ file streams into the web edition.
 void ScratchDirectory::copy_in(const fs::path& from) const {
-    const console::OwnedFile in = console::open_file(from, "rb");
-    std::string bytes;
-    if (!in || !console::read_in_pieces(in.get(), [&](std::string_view piece) { bytes.append(piece); })) {
-        throw std::runtime_error("cannot read " + from.string());
+    std::optional<std::string> bytes;
+    try {
+        bytes = console::files::read_small_file(from, console::files::whole_file_limit);
+    } catch (const console::files::FileError& failure) {
+        throw std::runtime_error(std::string("cannot read ") + failure.what());
     }
-    add_file(from.filename().string(), bytes);
+    if (!bytes) throw std::runtime_error("cannot read " + console::printable(from.string()) + ": it is missing");
+    add_file(from.filename().string(), *bytes);
 }
 
 }  // namespace console::files

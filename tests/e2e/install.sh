@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# `cmake --install` into a scratch prefix: the programs and their launchers in bin/, the compiled
+# `cmake --install` into a scratch prefix: the programs and their launchers in bin/ with the level
+# checker kvcheck (which shares a level that kvaplin --play then reads), the compiled
 # content in share/kvaplin/content/, a desktop entry running the launcher and a 48 x 48 PNG icon for
 # each program. Then the launcher, as a packaged user starts it: it seeds $XDG_DATA_HOME/kvaplin
 # (or ~/.local/share/kvaplin) with the content without overwriting the player's own files, and
@@ -96,6 +97,22 @@ for program in kvaplin kvedit obredit; do
     >/dev/null 2>"$scratch/options.err" || status=$?
   [ "$status" -eq 2 ] || fail "$program-play --scale=0 ended with $status, not 2: $(cat "$scratch/options.err")"
 done
+
+# ---- The level checker is installed for players: it shares a level of the installed content as a
+# code that kvaplin plays (the code is read before the window, which finds no display here).
+[ -x "$prefix/bin/kvcheck" ] || fail "bin/kvcheck is missing"
+answer=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/kvcheck" --version 2>&1) || fail "kvcheck --version ended with $?"
+[ "$answer" = "kvcheck $version" ] || fail "kvcheck --version printed: $answer"
+code=$("$prefix/bin/kvcheck" --share 4 "$prefix/share/kvaplin/content" 2>"$scratch/share.err" | head -n 1) || true
+case $code in
+  kvl1.*)
+    status=0
+    (cd "$scratch/options/kvaplin" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$prefix/bin/kvaplin" --play "$code") \
+      >/dev/null 2>"$scratch/play.err" || status=$?
+    [ "$status" -eq 1 ] && grep -q 'playing the shared level 4 ' "$scratch/play.err" ||
+      fail "kvaplin --play with kvcheck's code ended with $status: $(cat "$scratch/play.err")" ;;
+  *) fail "the installed kvcheck shared no level 4: $code $(cat "$scratch/share.err")" ;;
+esac
 
 # ---- The game's launcher, started without options where the game has reached level 6, says how
 # to continue there (the game itself then finds no display); its desktop entry offers it too.

@@ -66,7 +66,7 @@ wait_for_colour 320 290 "$green" "the floor under the figure in the shared wall 
 
 grep -q "playing the shared level 1, with the pictures the code carries, .*your files stay as they are" "$scratch/kvaplin.err" ||
   fail "kvaplin did not say what it plays: $(cat "$scratch/kvaplin.err")"
-grep -qF "kvcheck --import $code ." "$scratch/kvaplin.err" ||
+grep -qF "kvcheck --import $code $scratch/play (" "$scratch/kvaplin.err" ||
   fail "kvaplin did not say how to keep the level: $(cat "$scratch/kvaplin.err")"
 
 # ---- "Konec": Esc, Down twice, Enter.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as `cpack -G DEB` makes it from a build with Debian's flags (scripts/package):
 # its name and control fields, the shared libraries it depends on, the same tree as
-# `cmake --install` (programs stripped), the copyright file (MIT for the project's files),
+# `cmake --install` (programs stripped; the level checker kvcheck among them, with its manual page), the copyright file (MIT for the project's files),
 # programs and launchers that run from the unpacked tree (--version, and the launcher's seeding),
 # no lintian errors and none of lintian's hardening tags, and the same bytes from a second build
 # of the same sources in another folder.
@@ -73,7 +73,7 @@ if ! diff <(tree "$scratch/installed") <(tree "$root") >"$scratch/tree.diff"; th
 fi
 programs=(kvaplin kvedit obredit)
 for file in $(cd "$root" && find . -type f); do
-  case ${file#./usr/bin/} in kvaplin | kvedit | obredit) continue ;; esac
+  case ${file#./usr/bin/} in kvaplin | kvedit | obredit | kvcheck) continue ;; esac
   cmp -s "$root/$file" "$scratch/installed/$file" || fail "$file differs from the installed one"
 done
 copyright=$root/usr/share/doc/kvaplin/copyright
@@ -105,6 +105,19 @@ for program in "${programs[@]}"; do
     fail "usr/bin/$command --version gave status $status and '$output' (expected '$program $version'): $(cat "$scratch/version.err")"
   done
 done
+
+# The level checker, for players who share levels: installed with its manual page, without a
+# launcher, and answering without a display.
+kvcheck=$root/usr/bin/kvcheck
+if [ ! -x "$kvcheck" ]; then
+  fail "usr/bin/kvcheck is missing"
+else
+  readelf -S "$kvcheck" | grep -q '\.debug_info' && fail "usr/bin/kvcheck is not stripped"
+  zcat "$root/usr/share/man/man1/kvcheck.1.gz" 2>/dev/null | grep -q '^\.SH OPTIONS' ||
+    fail "no manual page usr/share/man/man1/kvcheck.1.gz with the options"
+  output=$(env -u DISPLAY -u WAYLAND_DISPLAY "$kvcheck" --version 2>&1) || true
+  [ "$output" = "kvcheck $version" ] || fail "usr/bin/kvcheck --version gave '$output' (expected 'kvcheck $version')"
+fi
 
 # ---- The launchers of the unpacked tree find its content: without a display the program ends
 # at once with status 1, after its launcher has seeded the data directory.

@@ -1,9 +1,9 @@
 #include "tools/check/recording_commands.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
+#include "console/files/whole_file.h"
 #include "console/recording/recording_file.h"
 #include "formats/level_file.h"
 #include "startup/programs.h"
@@ -43,7 +43,7 @@ int refuse(const std::string& command, const std::string& value, std::string_vie
 void copy_data_files(const fs::path& directory) {
     const auto& extensions = startup::kvaplin_program().data_file_extensions;
     for (const console::DataFile& file : console::data_files(directory, {extensions.begin(), extensions.end()})) {
-        fs::copy_file(directory / file.name, file.name);
+        console::files::copy_small_file(directory / file.name, file.name, console::files::whole_file_limit);
     }
 }
 
@@ -58,7 +58,7 @@ int show_solution(int level, const fs::path& directory, std::optional<double> sp
     const fs::path source = fs::absolute(directory);
     const console::files::ScratchDirectory scratch("kvcheck");
     copy_data_files(source);
-    std::ofstream("solution.rec", std::ios::binary) << recording;
+    console::files::write_whole_file("solution.rec", recording);
     startup::Options options;
     options.replay = "solution.rec";
     options.speed = speed;

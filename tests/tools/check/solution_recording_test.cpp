@@ -46,7 +46,7 @@ TEST_P(BundledSolution, ReplaysToTheWonLevel) {
     const int level = GetParam();
     const console::Recording recording = console::parse_recording(tools::solution_recording(level, content_dir));
     EXPECT_EQ(recording.header.program, "kvaplin");
-    EXPECT_EQ(recording.header.options, (std::vector<std::string>{"--level", std::to_string(level), "--no-sound"}));
+    EXPECT_EQ(recording.header.options, (std::vector<std::string>{"--level", std::to_string(level), "--no-sound", "--classic-keys"}));
     EXPECT_EQ(recording.end, console::RecordingEnd::cut);
     const tools::HeadlessReplay replayed = replay_in_copy(recording);
     EXPECT_EQ(replayed.status, 0);
@@ -154,6 +154,9 @@ TEST(CheckToolRecordings, TheLivesOfAGameThatIsOverAreNone) {
     EXPECT_EQ(tools::game_state_text(over), "level 6, 120 points, 0 lives, game over");
     over.lives = 0;
     EXPECT_EQ(tools::game_state_text(over), "level 6, 120 points, 0 lives");
+    over.points = 1;
+    over.lives = 1;
+    EXPECT_EQ(tools::game_state_text(over), "level 6, 1 point, 1 life");
 }
 
 struct RefusedValue {
