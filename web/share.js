@@ -302,7 +302,7 @@ async function shareLastSaved(store) {
   for (const file of await store.list()) {
     if (file.name === name || file.name.endsWith('.obr')) files[file.name] = await store.read(file.name);
   }
-  const shared = await ask({command: 'share', number, files});
+  const shared = await ask({command: 'share', first: number, last: number, files});
   waitingLine.remove();
   if (!shared.ok) {
     state.shareReason = shared.text;
