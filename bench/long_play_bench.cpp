@@ -9,11 +9,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <string>
 
 #include "checker/game_runner.h"
 #include "console/console.h"
+#include "console/files/whole_file.h"
 #include "console/hosts/headless/headless_host.h"
 
 namespace {
@@ -24,10 +25,10 @@ constexpr int ticks = 100'000;
 
 // The resident set size of this process in kB.
 double resident_kb() {
-    std::ifstream statm("/proc/self/statm");
+    const std::string statm = console::files::read_small_file("/proc/self/statm", 4096).value_or("");
     long pages = 0;
     long resident = 0;
-    statm >> pages >> resident;
+    std::sscanf(statm.c_str(), "%ld %ld", &pages, &resident);
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024;
 }
 
@@ -36,7 +37,7 @@ void long_play_resident_memory(benchmark::State& state) {
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("kvaplin-long-play-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
     for (const auto& file : std::filesystem::directory_iterator(content)) {
-        std::filesystem::copy_file(file.path(), work / file.path().filename(), std::filesystem::copy_options::overwrite_existing);
+        console::files::copy_small_file(file.path(), work / file.path().filename(), console::files::whole_file_limit);
     }
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(work);

@@ -6,11 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "console/files/whole_file.h"
 #include "console/recording/recording_file.h"
 #include "formats/level_file.h"
 #include "sharing/level_code.h"
@@ -35,8 +34,7 @@ constexpr std::string_view site_page = "http://localhost:8000/kvaplin.html#watch
 const fs::path content_sources = fs::path(KVAPLIN_SOURCE_DIR) / "content";
 
 std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return console::files::read_small_file(path, console::files::whole_file_limit).value_or("");
 }
 
 // The compiled bundled content in a scratch directory.
@@ -99,7 +97,7 @@ void run_link_of_a_whole_game(benchmark::State& state) {
     console::RecordingWriter writer({"kvaplin", "1.0", {"--no-sound"}, console::data_files(".", {".ur", ".obr"})});
     const tools::PlaythroughResult played = tools::play_levels(keys, &writer);
     writer.finish(console::RecordingEnd::program_end);
-    std::ofstream("game.rec", std::ios::binary) << writer.text();
+    console::files::write_whole_file("game.rec", writer.text());
     std::string code;
     for (auto _ : state) {
         code = tools::share_run("game.rec", ".");

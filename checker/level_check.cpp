@@ -11,7 +11,7 @@ namespace tools {
 
 namespace fs = std::filesystem;
 
-LevelCheck check_level(const LevelSource& level, int level_number, bool replay) {
+LevelCheck check_level(const LevelSource& level, int level_number, bool replay, const ReplayFiles& files) {
     LevelCheck check;
     const std::string name = "level " + std::to_string(level_number) + " \"" + level.title + "\": ";
     if (const std::optional<std::string> missing = missing_cells(level, level_number)) {
@@ -31,7 +31,7 @@ LevelCheck check_level(const LevelSource& level, int level_number, bool replay) 
         check.report = name + "won by " + how + " (not replayed)";
         return check;
     }
-    const ReplayResult replayed = replay_level(level, level_number, search.keys, !search.won);
+    const ReplayResult replayed = replay_level(level, level_number, search.keys, !search.won, files);
     check.passed = replayed.won;
     check.report = name + (replayed.won ? "won by " + how + "; replayed: " : "the search won by " + how +
                                                                                  ", but the replay failed: ") +
@@ -48,10 +48,10 @@ LevelSource read_level_file(const fs::path& path) {
     }
 }
 
-LevelCheck check_level_file(const fs::path& path, bool replay) {
+LevelCheck check_level_file(const fs::path& path, bool replay, const ReplayFiles& files) {
     const int level_number = level_number_of(path);
     if (const std::optional<std::string> missing = missing_level(path)) return LevelCheck{false, *missing};
-    return check_level(read_level_file(path), level_number, replay);
+    return check_level(read_level_file(path), level_number, replay, files);
 }
 
 LevelStatsCheck check_level_stats(const LevelSource& level, int level_number, bool replay) {

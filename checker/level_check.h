@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/content/level_source.h"
+#include "checker/level_replay.h"
 #include "checker/level_stats.h"
 
 namespace tools {
@@ -16,10 +17,11 @@ struct LevelCheck {
 
 // On a bonus level the door counts when the search reaches it in time; otherwise the level is
 // won when its clock runs out, which the replay waits for.
-LevelCheck check_level(const LevelSource& level, int level_number, bool replay = true);
+// The replay has `files` beside the level (see replay_level).
+LevelCheck check_level(const LevelSource& level, int level_number, bool replay = true, const ReplayFiles& files = {});
 
 // A level source (NN.txt) or a level file (uroven<N>.ur); the number comes from the name.
-LevelCheck check_level_file(const std::filesystem::path& path, bool replay = true);
+LevelCheck check_level_file(const std::filesystem::path& path, bool replay = true, const ReplayFiles& files = {});
 
 // Reads a level source or a level file.
 LevelSource read_level_file(const std::filesystem::path& path);

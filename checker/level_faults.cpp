@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <optional>
+#include <string>
 
+#include "console/files/whole_file.h"
 #include "formats/level_file.h"
 #include "game/tile_codes.h"
 
@@ -39,8 +41,12 @@ std::optional<std::string> missing_level(const fs::path& path) {
     if (path.extension() != ".ur") return std::nullopt;
     // A header cut short reads as zeros, as the game reads it.
     std::array<unsigned char, 8> header{};
-    std::ifstream file(path, std::ios::binary);
-    file.read(reinterpret_cast<char*>(header.data()), header.size());
+    try {
+        const std::optional<std::string> start = console::files::read_file_start(path, header.size());
+        if (start) std::copy(start->begin(), start->end(), header.begin());
+    } catch (const console::files::FileError& failure) {
+        return failure.reason();
+    }
     if (real_at(header, 0) == 0.0f && real_at(header, 4) == 0.0f) {
         return "the file holds no level (its header gives width and height 0)";
     }

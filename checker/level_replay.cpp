@@ -62,8 +62,10 @@ std::string where(int x, int y, int counter) {
 
 }  // namespace
 
-ReplayResult replay_level(const LevelSource& level, int level_number, const std::vector<Key>& keys, bool wait_out_bonus) {
+ReplayResult replay_level(const LevelSource& level, int level_number, const std::vector<Key>& keys, bool wait_out_bonus,
+                          const ReplayFiles& files) {
     const startup::ScratchDirectory scratch("kvcheck");
+    for (const ReplayFile& file : files) scratch.add_file(file.name, file.bytes);
     for (int before = 1; before < level_number; ++before) write_level_file(before, stand_in_level());
     formats::EditorLevel replayed;
     replayed.cells = level.cells;
@@ -143,8 +145,9 @@ ReplayResult replay_level_here(const LevelSource& level, int level_number, const
     if (result.won && !result.followed) {
         result.report += "; the game still reached level " + std::to_string(game.level_number());
     } else if (result.won) {
+        // The tick that wins ends before its pause, so it is one more than the pauses counted.
         result.report = "the game reached level " + std::to_string(game.level_number()) + " after " +
-                        std::to_string(result.ticks_played) + " ticks";
+                        std::to_string(result.ticks_played + 1) + " ticks";
     } else if (result.report.empty()) {
         result.report = "the level was not won after " + std::to_string(result.ticks_played) + " ticks; the figure at " +
                         where(game.figure_x(), game.figure_y(), game.jump_counter()) + ", " +

@@ -23,13 +23,22 @@ struct ReplayResult {
     std::string report;    // how it ended, and where the game left the search's path if it did
 };
 
+// A file put into the replay's folder beside the levels: a picture a shared level carries, so that
+// the game replays the level as it will show it.
+struct ReplayFile {
+    std::string name;
+    std::string bytes;
+};
+using ReplayFiles = std::vector<ReplayFile>;
+
 // Runs in a fresh temporary working directory, where the game starts at level 1 as a player's game
 // does: the levels before the one replayed are stand-ins that the game wins by itself in eight
 // ticks. `keys` holds one key per tick of the level; a key
 // may follow only a tick without one (the tick's key flush would drop it). With `wait_out_bonus`
-// the replay lets the bonus level's clock run out after the keys.
+// the replay lets the bonus level's clock run out after the keys. `files` go into the folder too;
+// a fatal error of the game on them (a picture it cannot show) is raised as the game raised it.
 ReplayResult replay_level(const LevelSource& level, int level_number, const std::vector<Key>& keys,
-                          bool wait_out_bonus = false);
+                          bool wait_out_bonus = false, const ReplayFiles& files = {});
 
 struct LevelReplaySetup {
     bool wait_out_bonus = false;

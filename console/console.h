@@ -21,6 +21,7 @@
 #include "console/files/numbers.h"
 #include "console/recording/recorded_input.h"
 #include "console/screen/sprite_block.h"
+#include "console/texts/text_ids.h"
 
 namespace console {
 
@@ -64,7 +65,8 @@ public:
     void print_text(std::string_view text, LineEnd line_end);
     void print_number(double number, LineEnd line_end);
 
-    // Keyboard, clock and waiting.
+    // Keyboard, clock and waiting. Once the program has asked for the pointer (below), a key poll
+    // gives no key while pointer events wait, so that the two come in the order they were made.
     std::string poll_key();
     void wait_or_key(int seconds);
     float clock_seconds();
@@ -82,6 +84,14 @@ public:
     // key poll.
     std::string poll_key_or_held(std::span<const std::span<const std::string_view>> held_keys);
 
+    // The pointer (mouse, pen, finger): the next press, move or release that arrived, nothing when
+    // none waits. Does not look at the host itself: the key poll does. Pointer events are kept only
+    // from the program's first call on, and those that came during a line input are dropped as it
+    // ends; a replay has none.
+    std::optional<PointerEvent> poll_pointer();
+    // Shows a short confirmation beside the screen (the window's title, the page's status line).
+    void show_notice(const std::string& text) { host_.show_notice(text); }
+
     [[noreturn]] void end_program();
 
     // Sprite blocks.
@@ -91,6 +101,13 @@ public:
     // Line input: prints the prompt, lets the user edit one line, returns it on Enter.
     // `target_length` 0 returns the line as typed, 16 cuts or pads it to 16 characters.
     std::string line_input(std::string_view prompt, int target_length);
+
+    // Texts: every text a program shows comes from the message catalogue of the language chosen,
+    // Czech unless another is set. set_language returns false, and changes nothing, when no
+    // catalogue of that language ("cs", "en") is built in.
+    bool set_language(std::string_view code);
+    std::string_view language() const;
+    std::string_view text(Text text) const;
 
     // Tones and tunes.
     void play_tone(int frequency, float duration);
@@ -158,6 +175,7 @@ private:
     std::string program_name_;
     std::string module_name_;
     std::unique_ptr<TonePlayer> tones_;
+    std::size_t language_;  // an index into the catalogues
 
     Frame screen_{};
     bool graphics_mode_ = false;
@@ -171,6 +189,8 @@ private:
         bool repeat = false;
     };
     std::deque<BufferedKey> key_buffer_;
+    std::deque<PointerEvent> pointer_buffer_;
+    bool pointer_wanted_ = false;
     std::uint64_t key_presses_ = 0;  // every press, also those without a key text
     std::optional<std::vector<std::string>> held_keys_;  // as the host last told them
     bool break_pending_ = false;

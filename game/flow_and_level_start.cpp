@@ -88,9 +88,9 @@ void Game::level_intro_screen() {
     console_.clear_screen();
     print_at(11, 35, std::string_view(title_.data(), title_.size()));
     console_.locate(13, 35);
-    console_.print_text("UROVEN", console::LineEnd::no);
+    console_.print_text(console_.text(console::Text::level_word), console::LineEnd::no);
     console_.print_number(level_number_, console::LineEnd::yes);
-    if (bonus_flag_) print_at(14, 33, "BONUSOVE KOLO");
+    if (bonus_flag_) print_at(14, 33, console_.text(console::Text::bonus_round));
     level_tune_or_wait();
 }
 

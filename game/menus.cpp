@@ -19,27 +19,8 @@ inline constexpr int play_entry = 0;
 inline constexpr int instructions_entry = 1;
 inline constexpr int end_entry = 2;
 
-inline constexpr std::array<std::string_view, 3> menu_entries{"Hrat KVAPLIN", "Instrukce   ", "Konec       "};
-
-inline constexpr std::array<std::string_view, 12> instructions_rows{
-    "                         KVAPLIN",
-    "     Ovladejte sipkama KVAPLINA aby se dostal do dveri. Nejdriv ale",
-    "  musite snist vsechny zlataky. Ale pozor, muzete narazit na ohen, ktery",
-    "  vam ubere energii. Ukazatel energie mate dole. Kdyz najdete lekarnicku,",
-    "  trochu energie zase ziskate. Jsou tu take trampoliny, ktere vam pomohou",
-    "  vyskocit vys. Kdyz zmacknete TAB, zobrazi se mapa, kde jste uz byli. ",
-    "",
-    "              Mapa:",
-    "           tmave seda - zed            tmave zelena - vy         ",
-    "          svetle seda - lekarnicka    svetle zelena - cil        ",
-    "              cervena - ohen                  zluta - zlatak     ",
-    "              fialova - trampolina                               ",
-};
-
-inline constexpr std::string_view victory_text = " GRATULUJI! JSI ABSOLUTNI VITEZ TETO HRY! ";
-inline constexpr std::string_view last_level_text =
-    " GRATULUJI! DOKONCIL JSI ZATIM POSLEDNI VYTVORENOU UROVEN! ";
-inline constexpr std::string_view game_over_text = " JE MI LITO! KONCIS! ";
+inline constexpr std::array<console::Text, 3> menu_entries{console::Text::menu_play, console::Text::menu_instructions,
+                                                           console::Text::menu_quit};
 
 int arrow_row(int selection) { return first_entry_row + entry_row_spacing * selection; }
 
@@ -59,7 +40,7 @@ void Game::main_menu() {
         // one that closed the instructions.
         while (!last_key_.empty()) last_key_ = console_.poll_key();
         for (int entry = 0; entry < static_cast<int>(menu_entries.size()); ++entry) {
-            print_at(arrow_row(entry), menu_column, menu_entries[static_cast<std::size_t>(entry)]);
+            print_at(arrow_row(entry), menu_column, console_.text(menu_entries[static_cast<std::size_t>(entry)]));
         }
 
         console_.wait_or_key(0);
@@ -90,7 +71,8 @@ void Game::instructions_screen() {
     console_.clear_screen();
     console_.print_text("", console::LineEnd::yes);
     console_.print_text("", console::LineEnd::yes);
-    for (std::string_view row : instructions_rows) console_.print_text(row, console::LineEnd::yes);
+    // One print: the rows of the text are parted by line feeds, each of which ends a row.
+    console_.print_text(console_.text(console::Text::instructions), console::LineEnd::yes);
     console_.wait_or_key(0);
     console_.clear_screen();
 }
@@ -100,10 +82,10 @@ void Game::closing_screen() {
     console_.flood_fill(1, 1, colour::green);
     console_.wait_or_key(1);
     if (level_number_ == victory_level) {
-        print_at(12, 18, victory_text);
+        print_at(12, 18, console_.text(console::Text::victory));
         victory_tune();
     } else {
-        print_at(12, 10, last_level_text);
+        print_at(12, 10, console_.text(console::Text::last_level));
         last_level_tune();
     }
     console_.wait_or_key(0);
@@ -115,7 +97,7 @@ void Game::game_over_screen() {
     console_.flood_fill(1, 1, colour::red);
     console_.locate(14, 30);
     console_.wait_or_key(1);
-    console_.print_text(game_over_text, console::LineEnd::yes);
+    console_.print_text(console_.text(console::Text::game_over), console::LineEnd::yes);
     game_over_tune();
     console_.wait_or_key(0);
     console_.end_program();

@@ -8,15 +8,15 @@ namespace game {
 
 void Game::print_time_line() {
     console_.locate(layout::time_line_row, layout::time_line_column);
-    console_.print_text("Cas:", console::LineEnd::no);
+    console_.print_text(console_.text(console::Text::time_label), console::LineEnd::no);
     console_.print_number(bonus_time_, console::LineEnd::yes);
 }
 
 void Game::print_points_line() {
     console_.locate(layout::points_line_row, layout::points_line_column);
-    console_.print_text("Body:", console::LineEnd::no);
+    console_.print_text(console_.text(console::Text::points_label), console::LineEnd::no);
     console_.print_number(points_, console::LineEnd::no);
-    console_.print_text("/", console::LineEnd::no);
+    console_.print_text(console_.text(console::Text::points_separator), console::LineEnd::no);
     console_.print_number(target_, console::LineEnd::yes);
 }
 

@@ -48,7 +48,7 @@ void LevelEditor::ask_and_load() {
 void LevelEditor::ask_level_number() {
     do {
         console_.locate(prompt_row, prompt_column);
-        level_number_text_ = console_.line_input("Uroven:", 0);
+        level_number_text_ = console_.line_input(console_.text(console::Text::level_prompt), 0);
         console_.locate(prompt_row, prompt_column);
         console_.print_text(console::spaces(level_prompt_blanks), console::LineEnd::yes);
     } while (!is_level_number_answer(level_number_text_));
@@ -72,7 +72,7 @@ void LevelEditor::save() {
     console_.locate(prompt_row, prompt_column);
     console_.print_text(console::spaces(level_prompt_blanks), console::LineEnd::yes);
     console_.locate(prompt_row, prompt_column);
-    const std::string typed_title = console_.line_input("Text:", title_length);
+    const std::string typed_title = console_.line_input(console_.text(console::Text::title_prompt), title_length);
     std::copy_n(typed_title.begin(), title_length, title_.begin());
     console_.locate(prompt_row, prompt_column);
     console_.print_text(console::spaces(title_prompt_blanks), console::LineEnd::yes);

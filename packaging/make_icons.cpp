@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,6 +22,7 @@
 
 #include "console/files/binary_file.h"
 #include "console/errors/errors.h"
+#include "console/files/whole_file.h"
 #include "console/screen/palette.h"
 #include "formats/picture_file.h"
 
@@ -119,9 +119,7 @@ void save_png(const Icon& icon, const std::filesystem::path& path) {
     put_chunk(out, "IDAT", packed);
     put_chunk(out, "IEND", {});
 
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (!file) throw std::runtime_error("cannot write " + path.string());
+    console::files::write_whole_file(path, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
 }
 
 void make_icons(const std::filesystem::path& content, const std::filesystem::path& output) {

@@ -79,6 +79,15 @@ void PictureEditor::enter_region_mode() {
     draw_corner_dot();
 }
 
+// In region mode the pointer moves the corner dot as the arrows do.
+void PictureEditor::place_cursor(editor_common::GridPlace cell) {
+    if (mode_ == Mode::region) {
+        move_cursor_to(cell, [this] { erase_corner_dot(); }, [this] { draw_corner_dot(); });
+    } else {
+        GridEditor::place_cursor(cell);
+    }
+}
+
 void PictureEditor::handle_key(std::string_view key) {
     if (console::lower_case(key) == "s") {
         enter_region_mode();

@@ -94,7 +94,12 @@ SharedLevel read_level_code(const ShareCode& code) {
             level.pictures.push_back(file);
             continue;
         }
-        if (has_level) throw CodeError("the level code holds more than one level file");
+        if (!level_number_of_name(file.name)) {
+            throw CodeError("the level code holds " + file.name + ", which is neither a level file nor a picture");
+        }
+        if (has_level) {
+            throw CodeError("the level code holds more than one level file: " + level.level.name + " and " + file.name);
+        }
         check_level_file(file);
         level.level = file;
         level.number = *level_number_of_name(file.name);

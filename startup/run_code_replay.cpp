@@ -4,7 +4,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "console/files/plain_file.h"
+#include "console/files/whole_file.h"
 #include "console/recording/recording_file.h"
 #include "sharing/run_code.h"
 
@@ -18,12 +18,11 @@ constexpr std::string_view link_anchors[] = {"#watch=", "#play="};
 
 // At most `limit` + 1 bytes of the file; nothing when it cannot be read.
 std::optional<std::string> file_text(const fs::path& path, std::size_t limit) {
-    const console::OwnedFile in = console::open_file(path, "rb");
-    if (!in) return std::nullopt;
-    std::string text;
-    text.resize(limit + 1);
-    text.resize(std::fread(text.data(), 1, text.size(), in.get()));
-    return text;
+    try {
+        return console::files::read_file_start(path, limit + 1);
+    } catch (const console::files::FileError&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "console/files/whole_file.h"
 #include "sharing/run_code.h"
 #include "sharing/level_pack.h"
 #include "sharing/share_code.h"
@@ -42,8 +42,7 @@ char* answering(Work&& work) {
 
 void write_out(const sharing::CodeFile& file) {
     fs::create_directories(code_directory);
-    std::ofstream out(code_directory / file.name, std::ios::binary | std::ios::trunc);
-    out << file.bytes;
+    console::files::write_whole_file(code_directory / file.name, file.bytes);
 }
 
 }  // namespace

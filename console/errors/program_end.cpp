@@ -1,7 +1,10 @@
 // The ways a program ends: end_program, the fatal error report, the break key, and the end prompt
 // that follows the last two.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "console/console.h"
 #include "console/files/plain_file.h"
@@ -11,6 +14,21 @@ namespace console {
 namespace {
 
 constexpr std::chrono::milliseconds end_prompt_pause{400};
+
+// The catalogue's text of each of the console's error messages.
+constexpr std::array<std::pair<std::string_view, Text>, 11> error_texts{{
+    {message::illegal_function_call, Text::error_illegal_function_call},
+    {message::subscript_out_of_range, Text::error_subscript_out_of_range},
+    {message::overflow, Text::error_overflow},
+    {message::out_of_memory, Text::error_out_of_memory},
+    {message::bad_file_name_or_number, Text::error_bad_file_name_or_number},
+    {message::bad_file_name, Text::error_bad_file_name},
+    {message::path_not_found, Text::error_path_not_found},
+    {message::path_file_access_error, Text::error_path_file_access_error},
+    {message::permission_denied, Text::error_permission_denied},
+    {message::too_many_files, Text::error_too_many_files},
+    {message::disk_full, Text::error_disk_full},
+}};
 
 // Four hexadecimal digits for the source file, four for the line: the same statement always gives
 // the same location, wherever the sources were built.
@@ -67,7 +85,7 @@ int Console::run(const std::function<void()>& program) {
         finish_recording(RecordingEnd::break_key);
         replay_ = nullptr;
         key_buffer_.clear();
-        print_report_text("*Break*", LineEnd::no);
+        print_report_text(text(Text::break_key), LineEnd::no);
     } catch (...) {
         finish_recording(RecordingEnd::aborted);
         throw;
@@ -78,8 +96,11 @@ int Console::run(const std::function<void()>& program) {
 }
 
 void Console::show_fatal_error(const FatalError& error) {
-    const std::string report =
-        std::string(error.what()) + " in module " + module_name_ + " at address " + error_location(error.where());
+    const std::string_view message = error.what();
+    const auto known = std::find_if(error_texts.begin(), error_texts.end(), [&](const auto& entry) { return entry.first == message; });
+    const std::string report = std::string(known != error_texts.end() ? text(known->second) : message) +
+                               std::string(text(Text::report_in_module)) + module_name_ +
+                               std::string(text(Text::report_at_address)) + error_location(error.where());
     const std::string& context = error.file_context();
     write_text(stderr, program_name_ + ": " + report + (context.empty() ? "" : " (" + context + ")") + "\n");
     print_report_text("", LineEnd::yes);
@@ -98,7 +119,7 @@ void Console::print_report_text(std::string_view text, LineEnd line_end) {
 void Console::show_end_prompt() {
     try {
         print_report_text("", LineEnd::yes);
-        print_report_text("Hit any key to return to system", LineEnd::no);
+        print_report_text(text(Text::end_prompt), LineEnd::no);
         pause(end_prompt_pause);
         key_buffer_.clear();
         while (key_buffer_.empty()) {

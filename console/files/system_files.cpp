@@ -171,16 +171,9 @@ int flush_to_disk(int descriptor) {
 }
 
 int put_in_place(const std::string& temporary, const std::string& target) {
-    if (::rename(temporary.c_str(), target.c_str()) != 0) return errno;
-    // The rename itself reaches the disk with its folder.
-    std::string folder(folder_of(target));
-    if (folder.empty()) folder = ".";
-    const int descriptor = open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (descriptor >= 0) {
-        static_cast<void>(::fsync(descriptor));
-        ::close(descriptor);
-    }
-    return 0;
+    // The temporary's bytes are on the disk already: after a crash the name gives the old file or
+    // the new one, never a part of either.
+    return ::rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
 void remove_quietly(const std::string& path) {

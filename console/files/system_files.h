@@ -71,7 +71,7 @@ int write_all(int descriptor, const void* bytes, std::size_t count, off_t offset
 int copy_bytes(int from, int to, off_t length);
 // Hands the file's bytes to the disk; 0 or the error number (a file system that cannot is fine).
 int flush_to_disk(int descriptor);
-// Renames `temporary` over `target` and flushes their folder; 0 or the error number.
+// Renames `temporary` over `target`; 0 or the error number.
 int put_in_place(const std::string& temporary, const std::string& target);
 // Removes `path` if it is there, keeping errno as it was.
 void remove_quietly(const std::string& path);

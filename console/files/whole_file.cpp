@@ -101,6 +101,12 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes)
     file.put_in_place();
 }
 
+void copy_small_file(const std::filesystem::path& from, const std::filesystem::path& to, std::size_t limit) {
+    const std::optional<std::string> bytes = read_small_file(from, limit);
+    if (!bytes) throw FileError(from, ENOENT);
+    write_whole_file(to, *bytes);
+}
+
 NewFile::NewFile(std::filesystem::path target) : target_(std::move(target)) {
     fetch_kept_copy(target_);
     const std::string name = target_.string();
@@ -152,6 +158,37 @@ void NewFile::put_in_place() {
     finish();
     if (const int error = files::put_in_place(temporary_, target_.string())) throw FileError(target_, error);
     placed_ = true;
+    keep_written(target_);
+}
+
+GrowingFile::GrowingFile(std::filesystem::path target) : target_(std::move(target)) {
+    fetch_kept_copy(target_);
+    const std::string name = target_.string();
+    if (const int refusal = replaceable(name)) throw FileError(target_, refusal);
+    Temporary temporary = create_temporary_beside(name, mode_for(name));
+    if (temporary.error != 0) throw FileError(target_, temporary.error);
+    // The descriptor stays open across the rename: it writes the file now at the name.
+    if (const int error = files::put_in_place(temporary.path, name)) {
+        remove_quietly(temporary.path);
+        throw FileError(target_, error);
+    }
+    file_ = std::move(temporary.file);
+}
+
+GrowingFile::~GrowingFile() { file_.close(); }
+
+void GrowingFile::append(std::string_view bytes) {
+    if (!file_) throw FileError(target_, EBADF);
+    if (const int error = write_all(file_.get(), bytes.data(), bytes.size(), written_)) throw FileError(target_, error);
+    written_ += static_cast<off_t>(bytes.size());
+}
+
+void GrowingFile::close() {
+    if (!file_) return;
+    const int flushed = flush_to_disk(file_.get());
+    const int closed = file_.close();
+    if (flushed != 0) throw FileError(target_, flushed);
+    if (closed != 0) throw FileError(target_, closed);
     keep_written(target_);
 }
 

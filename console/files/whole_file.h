@@ -31,6 +31,9 @@ private:
     std::string reason_;
 };
 
+// Far above any level, picture, progress file or recording: what the programs read whole.
+inline constexpr std::size_t whole_file_limit = 64u * 1024 * 1024;
+
 // The whole content of the regular file at `path`, or nothing when no file is there (a dangling
 // symlink included). A file of more than `limit` bytes, anything that is not a regular file and
 // a failed read raise FileError.
@@ -44,6 +47,10 @@ std::optional<std::string> read_file_start(const std::filesystem::path& path, st
 // `path` is as it was and no temporary is left. A folder, FIFO or device at `path`, or a regular
 // file there that may not be written, is refused.
 void write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Copies the regular file `from` (at most `limit` bytes) to `to` as write_whole_file does;
+// raises FileError naming the file that failed.
+void copy_small_file(const std::filesystem::path& from, const std::filesystem::path& to, std::size_t limit);
 
 // The same in steps, for a file written in pieces or several files put in place together: write
 // the pieces, finish() (everything is on the disk under the temporary's name), put_in_place().
@@ -71,6 +78,25 @@ private:
     Descriptor file_;
     off_t written_ = 0;
     bool placed_ = false;
+};
+
+// A file that grows as a program goes (a recording) and is readable at its name all the while:
+// created as a new temporary and renamed over `target` at once (a symlink there is replaced,
+// a folder, FIFO or device refused), then written piece by piece.
+class GrowingFile {
+public:
+    explicit GrowingFile(std::filesystem::path target);  // raises FileError
+    ~GrowingFile();
+    GrowingFile(const GrowingFile&) = delete;
+    GrowingFile& operator=(const GrowingFile&) = delete;
+
+    void append(std::string_view bytes);  // raises FileError naming the file
+    void close();                         // flushes and closes; raises FileError
+
+private:
+    std::filesystem::path target_;
+    Descriptor file_;
+    off_t written_ = 0;
 };
 
 // Where the older copy of `path` is kept before a save replaces it: `path` + ".bak", or ".bak2",

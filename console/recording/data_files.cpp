@@ -1,10 +1,12 @@
 // The data files a recording was made with, and how they differ from the files there now.
 #include <algorithm>
 #include <map>
+#include <optional>
 
-#include "console/files/plain_file.h"
+#include "console/files/whole_file.h"
 #include "console/recording/recording_file.h"
 #include "console/recording/recording_text.h"
+#include "console/text/printable.h"
 
 namespace console {
 
@@ -19,17 +21,15 @@ std::vector<DataFile> data_files(const std::filesystem::path& directory, const s
         const bool wanted = std::any_of(extensions.begin(), extensions.end(), [&](const std::string& extension) {
             return name.size() > extension.size() && name.ends_with(extension);
         });
-        std::error_code status_error;
-        if (!wanted || !entry->is_regular_file(status_error)) continue;
-        const OwnedFile in = open_file(entry->path(), "rb");
-        if (!in) continue;
-        DataFile file{name, 0, 0};
-        // A read that fails part way counts the bytes read until then.
-        static_cast<void>(read_in_pieces(in.get(), [&](std::string_view piece) {
-            file.crc32 = crc_of(file.crc32, piece);
-            file.size += piece.size();
-        }));
-        if (file.size > 0) files.push_back(std::move(file));
+        if (!wanted) continue;
+        std::optional<std::string> bytes;
+        try {
+            bytes = files::read_small_file(entry->path(), files::whole_file_limit);
+        } catch (const files::FileError&) {
+            continue;  // what the programs could not read as a file is not among their files
+        }
+        if (!bytes || bytes->empty()) continue;
+        files.push_back(DataFile{name, bytes->size(), crc_of(0, *bytes)});
     }
     std::sort(files.begin(), files.end(), [](const DataFile& a, const DataFile& b) { return a.name < b.name; });
     return files;
@@ -43,15 +43,15 @@ std::vector<std::string> data_file_differences(const std::vector<DataFile>& reco
     for (const DataFile& file : recorded) {
         const auto found = present.find(file.name);
         if (found == present.end()) {
-            differences.push_back(file.name + " is missing or empty; the recording was made with it");
+            differences.push_back(printable(file.name) + " is missing or empty; the recording was made with it");
         } else {
-            if (!(*found->second == file)) differences.push_back(file.name + " differs from the one the recording was made with");
+            if (!(*found->second == file)) differences.push_back(printable(file.name) + " differs from the one the recording was made with");
             present.erase(found);
         }
     }
     if (recorded_only) return differences;
     for (const auto& [name, file] : present) {
-        differences.push_back(name + " was missing or empty when the recording was made");
+        differences.push_back(printable(name) + " was missing or empty when the recording was made");
     }
     return differences;
 }

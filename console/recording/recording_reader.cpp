@@ -2,11 +2,12 @@
 // recording in this format before any of it is used.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <optional>
 #include <system_error>
 
-#include "console/files/plain_file.h"
+#include "console/files/whole_file.h"
 #include "console/recording/recording_file.h"
 #include "console/recording/recording_text.h"
 
@@ -174,6 +175,7 @@ RecordingHeader read_header(LineReader& lines) {
 std::vector<std::string_view> read_inputs(LineReader& lines, std::vector<RecordingLine>& out) {
     milliseconds last_at{0};
     std::optional<std::int32_t> last_clock;
+    std::int64_t polls = 0;
     for (;;) {
         const std::string_view text = lines.next("its end line");
         const auto tokens = tokens_of(text);
@@ -249,6 +251,14 @@ std::vector<std::string_view> read_inputs(LineReader& lines, std::vector<Recordi
         default: refuse(lines.number(), "not an input");
         }
         last_at = line.first.at + line.span;
+        if (line.first.kind == RecordedInput::Kind::key || line.first.kind == RecordedInput::Kind::no_key) {
+            polls += line.count;
+        }
+        if (last_at.count() > recording_time_limit_ms) refuse(lines.number(), "the recording is longer than 24 hours");
+        if (polls > recording_poll_limit) {
+            refuse(lines.number(), "the recording holds more key polls than " + std::to_string(recording_poll_limit) +
+                                       ", one a millisecond for 24 hours");
+        }
         out.push_back(std::move(line));
     }
 }
@@ -281,15 +291,15 @@ Recording parse_recording(std::string_view text) {
 }
 
 Recording read_recording(const std::filesystem::path& path) {
-    const OwnedFile file = open_file(path, "rb");
-    if (!file) throw RecordingError("cannot be read");
-    std::string text;
-    const bool read = read_in_pieces(file.get(), [&](std::string_view piece) {
-        text.append(piece);
-        if (text.size() > recording_size_limit) throw RecordingError("too large for a recording");
-    });
-    if (!read) throw RecordingError("cannot be read");
-    return parse_recording(text);
+    std::optional<std::string> text;
+    try {
+        text = files::read_file_start(path, recording_size_limit + 1);
+    } catch (const files::FileError& error) {
+        throw RecordingError("cannot be read: " + error.reason());
+    }
+    if (!text) throw RecordingError("cannot be read: " + files::reason_text(ENOENT));
+    if (text->size() > recording_size_limit) throw RecordingError("too large for a recording");
+    return parse_recording(*text);
 }
 
 }  // namespace console

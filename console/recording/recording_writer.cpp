@@ -1,7 +1,5 @@
 // Writing a recording as the inputs come.
 #include <algorithm>
-#include <cerrno>
-#include <system_error>
 
 #include "console/recording/recording_file.h"
 #include "console/recording/recording_text.h"
@@ -27,17 +25,15 @@ RecordingWriter::RecordingWriter(const RecordingHeader& header) {
 RecordingWriter::RecordingWriter(const std::filesystem::path& path, const RecordingHeader& header)
     : RecordingWriter(header) {
     path_ = path;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) {
-        throw RecordingError(path.string() + ": " + std::error_code(errno, std::generic_category()).message());
-    }
-    // The header went into memory before the file was open.
-    const std::string header_text = std::move(text_);
-    text_.clear();
-    if (std::fputs(header_text.c_str(), file_) < 0 || std::fflush(file_) != 0) {
-        std::fclose(file_);
-        file_ = nullptr;
-        throw RecordingError(path.string() + ": cannot be written");
+    try {
+        file_.emplace(path);
+        // The header went into memory before the file was open.
+        const std::string header_text = std::move(text_);
+        text_.clear();
+        file_->append(header_text);
+    } catch (const files::FileError& error) {
+        file_.reset();
+        throw RecordingError(error.what());
     }
 }
 
@@ -48,14 +44,15 @@ RecordingWriter::~RecordingWriter() {
 void RecordingWriter::write_line(const std::string& line) {
     crc_ = crc_of(crc_, line);
     if (!failure_.empty()) return;
-    if (file_ == nullptr) {
+    if (!file_) {
         if (path_.empty()) text_ += line;
         return;
     }
-    if (std::fputs(line.c_str(), file_) < 0 || std::fflush(file_) != 0) {
-        failure_ = path_.string() + ": " + std::error_code(errno, std::generic_category()).message();
-        std::fclose(file_);
-        file_ = nullptr;
+    try {
+        file_->append(line);
+    } catch (const files::FileError& error) {
+        failure_ = error.what();
+        file_.reset();
     }
 }
 
@@ -74,7 +71,12 @@ void RecordingWriter::record(const RecordedInput& input) {
     if (finished_) return;
     const milliseconds at = std::max(input.at, pending_polls_ > 0 ? pending_last_ : last_at_);
     if (input.kind == RecordedInput::Kind::no_key) {
-        if (pending_polls_ == 0) pending_first_ = at;
+        if (pending_polls_ > 1 && at - pending_last_ != pending_step_) write_pending_polls();
+        if (pending_polls_ == 0) {
+            pending_first_ = at;
+        } else if (pending_polls_ == 1) {
+            pending_step_ = at - pending_first_;
+        }
         pending_last_ = at;
         ++pending_polls_;
         return;
@@ -109,11 +111,13 @@ void RecordingWriter::finish(RecordingEnd how) {
     finished_ = true;
     const std::string end = "end " + std::string(recording_end_word(how)) + " " + hex8(crc_) + "\n";
     write_line(end);
-    if (file_ != nullptr) {
-        if (std::fclose(file_) != 0 && failure_.empty()) {
-            failure_ = path_.string() + ": " + std::error_code(errno, std::generic_category()).message();
+    if (file_) {
+        try {
+            file_->close();
+        } catch (const files::FileError& error) {
+            if (failure_.empty()) failure_ = error.what();
         }
-        file_ = nullptr;
+        file_.reset();
     }
 }
 

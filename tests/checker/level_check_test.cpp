@@ -116,6 +116,23 @@ TEST(LevelCheck, BonusLevelWithoutADoorInReachIsWonByItsClock) {
     EXPECT_NE(check.report.find("clock"), std::string::npos) << check.report;
 }
 
+// On a bonus level a coin shuts the door. The coin right above the door is on the shortest way
+// (a step onto it falls through the door, shut by then); the win jumps over the coin and comes
+// back to the door from below or beside it.
+TEST(LevelCheck, BonusLevelWithACoinAboveTheDoorIsWonByTheDoorWithoutTheCoin) {
+    const auto level = drawn({
+        "##########",
+        "#........#",
+        "#S..o....#",
+        "####D....#",
+        "####.....#",
+        "##########",
+    });
+    const tools::LevelCheck check = tools::check_level(level, 10);
+    EXPECT_TRUE(check.passed) << check.report;
+    EXPECT_NE(check.report.find("won by the door"), std::string::npos) << check.report;
+}
+
 TEST(LevelCheck, ALevelWithoutStartFails) {
     const tools::LevelCheck check = tools::check_level(drawn({"#####", "#.D.#", "#####"}), 4);
     EXPECT_FALSE(check.passed);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "console/keys/keys.h"
+#include "console/sound/tone_queue.h"
+#include "tests/game/command_line_settings.h"
 #include "tests/game/game_fixture.h"
 
 namespace game_test {
@@ -70,6 +72,39 @@ TEST_F(JumpAndFall, TrampolineThrowsFiveCellsUpInACycleOfEighteenTicks) {
     EXPECT_EQ(session.at_tick(19).jump_counter, 6);
     EXPECT_EQ(session.at_tick(37).jump_counter, 6);
     EXPECT_EQ(session.at_tick(7).jump_counter, 0);
+}
+
+// Up on a trampoline starts no jump: the throws stay five cells high, the counter is the
+// trampoline's, and each throw sounds once (the jump's tone would be a second one).
+TEST(JumpAndFallWithSound, UpOnATrampolineStartsNoJumpAndSoundsNoJump) {
+    ScratchDirectory directory;
+    write_plain_pictures();
+    write_level(1, trampoline_shaft());
+    GameSession session{settings_from_command_line({"--sound"})};
+    auto* queue = dynamic_cast<console::ToneQueue*>(session.host.sound());
+    ASSERT_NE(queue, nullptr);
+    queue->keep_log();
+    // The figure stands on the trampoline in tick 1 and again in tick 19.
+    session.start_play(std::string(up));
+    session.key_for_tick(19, std::string(up));
+    session.record_ticks(1 + 36);
+    ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
+
+    const std::vector<int> cycle{6, 5, 4, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 4, 5, 6, 7};
+    std::vector<int> expected{7};
+    for (int round = 0; round < 2; ++round) expected.insert(expected.end(), cycle.begin(), cycle.end());
+    std::vector<int> rows;
+    for (const TickSample& s : session.samples()) rows.push_back(s.y);
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(session.at_tick(1).jump_counter, 6);
+    EXPECT_EQ(session.at_tick(19).jump_counter, 6);
+
+    // Throws in ticks 1, 19 and 37; the jump and the trampoline share the 40 Hz tone.
+    int low_tones = 0;
+    for (const console::PlayedEntry& played : queue->played(session.host.now())) {
+        if (played.entry.kind == console::EntryKind::tone && played.entry.frequency == 40) ++low_tones;
+    }
+    EXPECT_EQ(low_tones, 3);
 }
 
 TEST_F(JumpAndFall, TheTrampolineLooksPressedWhileItThrowsAndPlainWhenTheFigureHasRisen) {

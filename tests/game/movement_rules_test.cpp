@@ -54,6 +54,9 @@ TEST(MovementRules, OneTickReportsEachThingInOrderAndLeavesTheFigureThere) {
         {"no jump in mid-air", ledge, {2, 1, -2, 100}, Key::up, {}, {2, 1, -3, 100}, true},
         {"jump under a ceiling", {"##", "..", "##"}, {0, 1, -8, 100}, Key::up, {Event::jump_started}, {0, 1, 3, 100}, true},
         {"a rise through a trampoline", {".T.", "...", "###"}, {1, 1, 5, 100}, Key::none, {Event::moved}, {1, 0, 4, 100}, true},
+        // Fire above stops a rise as a wall does; the counter runs on.
+        {"a rise under fire", {".F.", "...", "###"}, {1, 1, 5, 100}, Key::none, {}, {1, 1, 4, 100}, true},
+        {"a jump under fire", {".F.", "...", "###"}, {1, 1, -8, 100}, Key::up, {Event::jump_started}, {1, 1, 3, 100}, true},
         {"hovering", floor, {1, 0, -1, 100}, Key::none, {}, {1, 0, -2, 100}, true},
         {"the counter comes to rest and the fall begins", floor, {1, 0, -7, 100}, Key::none, {Event::moved}, {1, 1, -8, 100}, true},
         {"a step into a wall", {".#.", "###"}, {2, 0, -8, 100}, Key::left, {}, {2, 0, -8, 100}, true},

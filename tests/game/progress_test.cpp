@@ -73,6 +73,23 @@ TEST_F(Progress, AfterAGameOverAtLevelSixContinueStartsAtLevelSixWithFourSpareLi
     ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
 }
 
+// Winning the last level there is, or the highest one, keeps that level: the level after it has
+// no file, and --continue must start at a level that exists.
+TEST_F(Progress, AfterTheLastLevelIsWonTheKeptLevelIsTheLastOneThatExists) {
+    for (const int last : {2, 99}) {
+        write_quick_levels(1, last);
+        GameSession session(game::settings_from_options(options_of({})));
+        session.host.set_idle_limit(std::chrono::hours(1));  // ninety-nine levels take a while
+        session.start_play();
+        session.on_pause([&](console::Instant now) {
+            if (session.game.level_number() > last && !session.host.script_pending()) session.host.press_at(now + 2s, "x");
+        });
+        ASSERT_NE(session.run(), GameSession::Ending::scenario_done) << last;
+        EXPECT_EQ(session.game.level_number(), last + 1);
+        EXPECT_EQ(file_text("postup.txt"), std::to_string(last) + "\n") << last;
+    }
+}
+
 TEST_F(Progress, ALowerLevelLeavesTheKeptOneAndAReplayKeepsNothing) {
     write_quick_levels(1, 3);
     write_text("postup.txt", "2\n");

@@ -117,6 +117,67 @@ TEST(Inflate, ReadsWhatZlibWritesInEveryBlockKind) {
     }
 }
 
+// The symbols of a dynamic block's code-length sequence, read straight from the bits by the
+// format's description (bit by bit, canonical codes), so that a test can tell how zlib ended it.
+std::vector<int> code_length_symbols(const Bytes& stream) {
+    std::size_t position = 0;
+    const auto bits = [&](int count) {
+        unsigned value = 0;
+        for (int bit = 0; bit < count; ++bit, ++position) value |= ((stream.at(position / 8) >> (position % 8)) & 1u) << bit;
+        return value;
+    };
+    bits(1);
+    EXPECT_EQ(bits(2), 2u) << "not a dynamic block";
+    const unsigned total = bits(5) + 257 + bits(5) + 1;
+    const unsigned length_codes = bits(4) + 4;
+    const int order[19]{16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    int lengths[19]{};
+    for (unsigned i = 0; i < length_codes; ++i) lengths[order[i]] = static_cast<int>(bits(3));
+    // The canonical code of each symbol: shorter codes first, then by symbol.
+    std::vector<std::pair<int, unsigned>> code_of(19, {0, 0});
+    unsigned code = 0;
+    for (int length = 1; length <= 7; ++length) {
+        for (int symbol = 0; symbol < 19; ++symbol) {
+            if (lengths[symbol] == length) code_of[static_cast<std::size_t>(symbol)] = {length, code++};
+        }
+        code <<= 1;
+    }
+    std::vector<int> symbols;
+    for (unsigned filled = 0; filled < total;) {
+        unsigned read = 0;
+        int symbol = -1;
+        for (int length = 1; symbol < 0 && length <= 7; ++length) {
+            read = (read << 1) | bits(1);
+            for (int s = 0; s < 19; ++s) {
+                if (code_of[static_cast<std::size_t>(s)] == std::pair<int, unsigned>{length, read}) symbol = s;
+            }
+        }
+        EXPECT_GE(symbol, 0);
+        if (symbol < 0) break;
+        symbols.push_back(symbol);
+        filled += symbol < 16 ? 1 : symbol == 16 ? 3 + bits(2) : symbol == 17 ? 3 + bits(3) : 11 + bits(7);
+        EXPECT_LE(filled, total);
+    }
+    return symbols;
+}
+
+// Sixty chunks of four bytes found nowhere else, each followed by a copy from one, two, three or
+// four bytes back in turn: the four distance codes are used equally, get the same length, and
+// zlib writes their lengths as one length and a repeat that ends the sequence exactly.
+TEST(Inflate, ReadsCodeLengthsThatEndWithARepeat) {
+    Bytes data;
+    for (int chunk = 0; chunk < 60; ++chunk) {
+        for (int byte = 0; byte < 4; ++byte) data.push_back(static_cast<std::uint8_t>(4 * chunk + byte));
+        const std::size_t distance = 1 + static_cast<std::size_t>(chunk % 4);
+        for (int copy = 0; copy < 5; ++copy) data.push_back(data[data.size() - distance]);
+    }
+    const Bytes compressed = zlib_deflate(data, 9, Z_DEFAULT_STRATEGY);
+    const std::vector<int> symbols = code_length_symbols(compressed);
+    ASSERT_FALSE(symbols.empty());
+    ASSERT_EQ(symbols.back(), 16) << "zlib no longer ends this block's code lengths with a repeat";
+    EXPECT_EQ(sharing::inflate_raw(compressed, data.size()), data);
+}
+
 std::string refusal(const Bytes& stream, std::size_t limit) {
     try {
         sharing::inflate_raw(stream, limit);
@@ -160,6 +221,17 @@ TEST(Inflate, NeedsTheFinalBlock) {
     // A stored block that is not marked as the last one, and nothing after it.
     EXPECT_EQ(refusal({0x00, 0x01, 0x00, 0xFE, 0xFF, 'x'}, 10), "the compressed data is cut short");
     EXPECT_EQ(sharing::inflate_raw(Bytes{0x01, 0x01, 0x00, 0xFE, 0xFF, 'x'}, 10), Bytes{'x'});
+}
+
+TEST(Inflate, EndsAtItsFinalBlockSoThatEachContentHasOneStream) {
+    // An empty final block in the fixed code: the bits 1, 1 0, then end of block (seven 0 bits).
+    EXPECT_EQ(sharing::inflate_raw(Bytes{0x03, 0x00}, 10), Bytes{});
+    const std::string after = "the compressed data goes on after its final block";
+    EXPECT_EQ(refusal({0x01, 0x01, 0x00, 0xFE, 0xFF, 'x', 0x00}, 10), after);  // a byte after it
+    EXPECT_EQ(refusal({0x03, 0x04}, 10), after);                               // a 1 among the unused bits
+    // Empty blocks before the final one would let a long stream hold nothing.
+    EXPECT_EQ(refusal({0x00, 0x00, 0x00, 0xFF, 0xFF, 0x01, 0x01, 0x00, 0xFE, 0xFF, 'x'}, 10),
+              "the compressed data has an empty block");
 }
 
 }  // namespace

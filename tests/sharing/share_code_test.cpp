@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "sharing/base64url.h"
 #include "sharing/level_pack.h"
+#include "sharing/run_code.h"
 #include "sharing/share_code.h"
 
 namespace {
@@ -235,6 +237,21 @@ TEST(LevelPack, IsMadeAsALevelCodeForOneLevelAndAPackCodeForMore) {
     EXPECT_EQ(back.pictures, five.pictures);
 }
 
+// The level map holds the columns and rows 0 to 50: a header's highest index of 50 fits it, one
+// of 51 (a column or row more than the map) is refused, whichever of the two it is.
+TEST(LevelPack, AHeaderOneColumnOrRowLargerThanTheMapIsRefused) {
+    const std::string fifty("\0\0\x48\x42", 4);      // 50.0
+    const std::string fifty_one("\0\0\x4c\x42", 4);  // 51.0
+    const std::string cells(51 * 51 * 2, '\1');
+    const auto with_header = [&](const std::string& width, const std::string& height) {
+        return CodeFile{"uroven4.ur", width + height + cells + "Title           "};
+    };
+    EXPECT_EQ(levels_refusal(code_of("kvl1.", {with_header(fifty, fifty)})), "accepted");
+    for (const CodeFile& file : {with_header(fifty_one, fifty), with_header(fifty, fifty_one)}) {
+        EXPECT_EQ(levels_refusal(code_of("kvl1.", {file})), "uroven4.ur is larger than the game's level map");
+    }
+}
+
 TEST(LevelPack, RefusesWithTheReason) {
     struct Case {
         std::string name;
@@ -250,7 +267,9 @@ TEST(LevelPack, RefusesWithTheReason) {
         {"a level holding none", code_of("kvp1.", {level(4), {"uroven5.ur", std::string(4826, '\0')}}),
          "uroven5.ur holds no level (its width and height are 0)"},
         {"two levels in a level code", code_of("kvl1.", {level(4), level(5)}),
-         "the level code holds more than one level file"},
+         "the level code holds more than one level file: uroven4.ur and uroven5.ur"},
+        {"the progress file in a level code", code_of("kvl1.", {level(4), {"postup.txt", "7\n"}}),
+         "the level code holds postup.txt, which is neither a level file nor a picture"},
         {"a run code", sharing::encode_code(ShareCode{CodeKind::run, {}}), "this is a run code, not a level or pack code"},
     };
     for (const Case& c : cases) {
@@ -261,5 +280,51 @@ TEST(LevelPack, RefusesWithTheReason) {
     EXPECT_THROW(sharing::make_levels_code({{}, {wall}}), sharing::CodeError);
 }
 
+
+// A recording as the recording format document lays it out: the header, one input, and the end
+// line with the CRC-32 (zlib's) of everything before it.
+std::string recording_text(const std::string& program, const std::string& file_lines) {
+    const std::string body =
+        "KVAPLIN-RECORDING 1\nprogram " + program + " 1.0\noptions --no-sound\n" + file_lines + "inputs\ne 0\n";
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08lx",
+                  crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+    return body + "end end " + crc + "\n";
+}
+
+std::string run_refusal(const std::vector<CodeFile>& files) {
+    try {
+        sharing::read_run_code(sharing::decode_code(code_of("kvr1.", files)));
+    } catch (const sharing::CodeError& error) {
+        return error.what();
+    }
+    return "accepted";
+}
+
+TEST(RunCode, HoldsARecordingOfTheGameAndTheFilesItLists) {
+    const CodeFile own = level(4);
+    char listed[64];
+    std::snprintf(listed, sizeof listed, "file uroven4.ur %zu %08lx\n", own.bytes.size(),
+                  crc32(0, reinterpret_cast<const Bytef*>(own.bytes.data()), static_cast<uInt>(own.bytes.size())));
+    const std::string name(sharing::run_recording_name);
+    struct Case {
+        std::string name;
+        std::vector<CodeFile> files;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"the game's", {{name, recording_text("kvaplin", listed)}, own}, "accepted"},
+        {"the level editor's", {{name, recording_text("kvedit", listed)}, own},
+         "the run code holds a recording of another program"},
+        {"the picture editor's", {{name, recording_text("obredit", "")}}, "the run code holds a recording of another program"},
+        {"no recording", {own}, "the run code holds no recording"},
+        {"a file it does not list", {{name, recording_text("kvaplin", "")}, own},
+         "the run's files do not match: uroven4.ur is not the one it was recorded with"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run_refusal(c.files), c.reason);
+    }
+}
 
 }  // namespace

@@ -43,6 +43,7 @@ struct Accepted {
     std::optional<bool> sound;  // nothing: the build's default
     WindowSettings window;
     std::optional<std::string> file;
+    std::string language = "";  // the default
 };
 
 // "kvaplin_3": the program and the row of the table, in place of gtest's bytes of the row.
@@ -62,6 +63,7 @@ TEST_P(AcceptedCommandLine, SetsWhatItSays) {
     EXPECT_EQ(parsed.options.sound, c.sound.value_or(built_with_sound_on()));
     EXPECT_EQ(parsed.options.window, c.window);
     EXPECT_EQ(parsed.options.file, c.file);
+    EXPECT_EQ(parsed.options.language, c.language);
 }
 
 const WindowSettings plain{};
@@ -93,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{obredit_program(), {"--scale", "2", "man.obr", "--fullscreen"}, {}, {}, {true, 2, RendererChoice::automatic}, "man.obr"},
         Accepted{obredit_program(), {"--", "--help"}, {}, {}, plain, "--help"},
         Accepted{obredit_program(), {"-"}, {}, {}, plain, "-"},
-        Accepted{obredit_program(), {"dir/with space.obr"}, {}, {}, plain, "dir/with space.obr"}),
+        Accepted{obredit_program(), {"dir/with space.obr"}, {}, {}, plain, "dir/with space.obr"},
+        Accepted{kvaplin_program(), {"--language", "en"}, {}, {}, plain, {}, "en"},
+        Accepted{kvaplin_program(), {"--language=en", "--language", "cs"}, {}, {}, plain, {}, "cs"},
+        Accepted{kvedit_program(), {"--language=en", "--level", "3"}, 3, {}, plain, {}, "en"},
+        Accepted{obredit_program(), {"--language", "en", "man.obr"}, {}, {}, plain, "man.obr", "en"}),
     row_name<Accepted>);
 
 struct Refused {
@@ -155,7 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{kvedit_program(), {"uroven3.ur"}, "uroven3.ur"},
         Refused{obredit_program(), {"--level", "3"}, "--level"},
         Refused{obredit_program(), {"a.obr", "b.obr"}, "b.obr"},
-        Refused{obredit_program(), {""}, ""}),
+        Refused{obredit_program(), {""}, ""},
+        Refused{kvaplin_program(), {"--language", "de"}, "de"},
+        Refused{kvaplin_program(), {"--language=EN"}, "EN"},
+        Refused{kvedit_program(), {"--language="}, ""},
+        Refused{obredit_program(), {"--language"}, "--language"}),
     row_name<Refused>);
 
 struct Answered {
@@ -180,7 +190,7 @@ TEST_P(AnsweredCommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
     }
     const std::string help = out;
     EXPECT_TRUE(help.starts_with("Usage: " + std::string(c.program.name) + " [OPTION]...")) << help;
-    std::vector<std::string> shown{"--fullscreen", "--scale N", "--renderer KIND", "--help", "--version", "Keys:",
+    std::vector<std::string> shown{"--fullscreen", "--scale N", "--renderer KIND", "--language LANG", "--help", "--version", "Keys:",
                                    "F11, Alt+Enter", "End"};
     if (c.program.name == "kvaplin") shown = {"--level N", "--sound", "--no-sound", "--fullscreen", "Keys:", "Tab", "Esc"};
     if (c.program.name == "kvedit") shown.push_back("--level N");

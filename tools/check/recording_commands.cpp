@@ -1,10 +1,11 @@
 #include "tools/check/recording_commands.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
+#include "console/files/whole_file.h"
 #include "console/recording/recording_file.h"
+#include "console/text/printable.h"
 #include "startup/programs.h"
 #include "startup/recordings.h"
 #include "startup/start.h"
@@ -42,7 +43,7 @@ int refuse(const std::string& command, const std::string& value, std::string_vie
 void copy_data_files(const fs::path& directory) {
     const auto& extensions = startup::kvaplin_program().data_file_extensions;
     for (const console::DataFile& file : console::data_files(directory, {extensions.begin(), extensions.end()})) {
-        fs::copy_file(directory / file.name, file.name);
+        console::files::copy_small_file(directory / file.name, file.name, console::files::whole_file_limit);
     }
 }
 
@@ -57,7 +58,7 @@ int show_solution(int level, const fs::path& directory, std::optional<double> sp
     const fs::path source = fs::absolute(directory);
     const startup::ScratchDirectory scratch("kvcheck");
     copy_data_files(source);
-    std::ofstream("solution.rec", std::ios::binary) << recording;
+    console::files::write_whole_file("solution.rec", recording);
     startup::Options options;
     options.replay = "solution.rec";
     options.speed = speed;
@@ -87,8 +88,14 @@ int replay_recording(const fs::path& file, const fs::path& directory) {
     const HeadlessReplay replayed =
         replay_headless([&](console::Console& console) { recording.attach(console); }, game_settings(options));
     for (const std::string& warning : recording.file_warnings(replayed.level)) std::cerr << "kvcheck: warning: " << warning << '\n';
-    const bool short_argument = recording_argument.size() < 200;
-    std::cout << (short_argument ? file.string() : std::string("the run")) << ": " << game_state_text(replayed) << "; "
+    // A code given itself is not repeated.
+    const std::string shown = recording_argument.size() < 200 ? console::printable(file.string()) : "the run";
+    if (replayed.ending == console::RecordingEnd::fatal_error) {
+        // The game's report, on standard error, says which error and where.
+        std::cout << shown << ": the game stopped on a fatal error\n";
+        return replayed.status == 0 ? 1 : replayed.status;
+    }
+    std::cout << shown << ": " << game_state_text(replayed) << "; "
               << (replayed.status == 1 && replayed.ending == console::RecordingEnd::aborted
                       ? "the replay parted from the recording"
                       : "the replay followed the recording to its end")

@@ -1,11 +1,13 @@
 #include "tools/content/content_compiler.h"
 
 #include <algorithm>
-#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "console/files/binary_file.h"
 #include "console/errors/errors.h"
+#include "console/files/whole_file.h"
+#include "console/text/printable.h"
 #include "formats/level_file.h"
 #include "formats/picture_file.h"
 #include "tools/content/level_source.h"
@@ -59,12 +61,14 @@ auto parse_source(const fs::path& source, Parse parse) {
 }  // namespace
 
 std::string read_text_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(path.string() + ": cannot open it");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ContentError(path.string() + ": cannot read it");
-    return text.str();
+    std::optional<std::string> text;
+    try {
+        text = console::files::read_small_file(path, console::files::whole_file_limit);
+    } catch (const console::files::FileError& error) {
+        throw ContentError(error.what());
+    }
+    if (!text) throw ContentError(console::printable(path.string()) + ": cannot open it");
+    return std::move(*text);
 }
 
 int level_number_of(const fs::path& path) {

@@ -1,9 +1,13 @@
 #include "tools/sharing/level_sharing.h"
 
 #include <algorithm>
+#include <optional>
+#include <system_error>
 
 #include "checker/level_check.h"
+#include "console/errors/errors.h"
 #include "console/files/whole_file.h"
+#include "console/text/printable.h"
 #include "formats/level_file.h"
 #include "sharing/level_code.h"
 #include "startup/scratch_directory.h"
@@ -16,23 +20,35 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int highest_level = 99;
-// Far more than any level or picture file; a code refuses what is larger than those anyway.
-constexpr std::size_t largest_file_read = 1024 * 1024;
 
-// The bytes of a file, or "" when there is none.
-std::string file_text(const fs::path& path) {
+// The bytes of a file of the play folder, or nothing when there is none; a file that cannot be
+// read refuses the share or import with the file's name and the system's reason.
+std::optional<std::string> present_text(const fs::path& path) {
     try {
-        return console::files::read_small_file(path, largest_file_read).value_or("");
+        return console::files::read_small_file(path, console::files::whole_file_limit);
     } catch (const console::files::FileError& error) {
         throw sharing::CodeError(error.what());
     }
 }
 
-bool holds_something(const fs::path& path) {
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    return !error && size > 0;
+// The bytes of a file that must be there.
+std::string file_text(const fs::path& path) {
+    if (std::optional<std::string> bytes = present_text(path)) return std::move(*bytes);
+    throw sharing::CodeError(console::printable(path.string()) + ": there is no such file");
 }
+
+// What is at a name in the play folder, without following a symlink.
+enum class Entry { free, regular, other };
+
+Entry entry_at(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (!fs::exists(status)) return Entry::free;
+    if (!fs::is_regular_file(status)) return Entry::other;
+    return fs::file_size(path, error) == 0 && !error ? Entry::free : Entry::regular;
+}
+
+bool holds_something(const fs::path& path) { return entry_at(path) == Entry::regular; }
 
 const sharing::CodeFile* bundled_picture(std::string_view name) {
     return name.ends_with(".obr") ? bundled_file(name) : nullptr;
@@ -51,21 +67,38 @@ std::vector<sharing::CodeFile> own_pictures(const fs::path& directory) {
     std::vector<sharing::CodeFile> pictures;
     for (const sharing::CodeFile& bundled : bundled_files()) {
         if (!bundled_picture(bundled.name)) continue;
-        std::string bytes = file_text(directory / bundled.name);
-        if (!bytes.empty() && bytes != bundled.bytes) pictures.push_back({bundled.name, std::move(bytes)});
+        const fs::path path = directory / bundled.name;
+        if (!holds_something(path)) continue;
+        std::string bytes = file_text(path);
+        if (bytes != bundled.bytes) pictures.push_back({bundled.name, std::move(bytes)});
     }
     return pictures;
 }
 
-// Each level of the code, checked in a scratch directory under the number it was shared as.
+ReplayFiles replay_files_of(const std::vector<sharing::CodeFile>& pictures) {
+    ReplayFiles files;
+    for (const sharing::CodeFile& picture : pictures) files.push_back({picture.name, picture.bytes});
+    return files;
+}
+
+std::string game_stop_text(const console::FatalError& error) {
+    return "\"" + std::string(error.what()) + "\"" + (error.file_context().empty() ? "" : " (" + error.file_context() + ")");
+}
+
+// Each level of the code, checked in a scratch directory under the number it was shared as, with
+// the pictures it carries in place: the game loads them as it will in the play folder.
 void check_winnable(const sharing::SharedLevels& shared) {
     const std::string which = shared.levels.size() == 1 ? "the level in the code" : "a level of the pack";
+    const ReplayFiles pictures = replay_files_of(shared.pictures);
     for (const sharing::CodeFile& level : shared.levels) {
         const startup::ScratchDirectory scratch("kvcheck-import");
         scratch.add_file(level.name, level.bytes);
         LevelCheck check;
         try {
-            check = check_level_file(scratch.path() / level.name);
+            check = check_level_file(scratch.path() / level.name, true, pictures);
+        } catch (const console::FatalError& error) {
+            // The game itself stops on a file of the code, as it would in the play folder.
+            throw sharing::CodeError("the game stops on the code's files with " + game_stop_text(error));
         } catch (const std::exception& error) {
             std::string reason = error.what();
             // The scratch file's path, before the first ": ", means nothing to the player.
@@ -93,7 +126,8 @@ std::optional<int> stored_at(const sharing::SharedLevels& shared, const fs::path
         if (!kinds_fit(shared, start)) continue;
         bool same = true;
         for (std::size_t i = 0; same && i < shared.levels.size(); ++i) {
-            same = file_text(directory / formats::level_file_name(start + static_cast<int>(i))) == shared.levels[i].bytes;
+            const fs::path path = directory / formats::level_file_name(start + static_cast<int>(i));
+            same = holds_something(path) && present_text(path) == shared.levels[i].bytes;
         }
         if (same) return start;
     }
@@ -103,10 +137,11 @@ std::optional<int> stored_at(const sharing::SharedLevels& shared, const fs::path
 std::string kind_of(bool bonus) { return bonus ? "a bonus level" : "a level that is not a bonus level"; }
 
 // The number the first level of the code goes to: the one asked for, or the first of a run of
-// free numbers of the right kinds where no bundled level goes.
+// free numbers of the right kinds where no bundled level goes. Only a number whose file is
+// missing or empty is free; anything else there (a folder, a symlink, a FIFO) is never replaced.
 int free_start(const LevelImport& request, const sharing::SharedLevels& shared) {
     const int count = static_cast<int>(shared.levels.size());
-    const auto free_here = [&](int number) { return !holds_something(request.directory / formats::level_file_name(number)); };
+    const auto entry = [&](int number) { return entry_at(request.directory / formats::level_file_name(number)); };
     if (request.number) {
         const int start = *request.number;
         if (start + count - 1 > highest_level) {
@@ -121,8 +156,11 @@ int free_start(const LevelImport& request, const sharing::SharedLevels& shared) 
                 throw sharing::CodeError(what + kind_of(bonus) + ", and level " + std::to_string(number) +
                                          (bonus ? " is not one" : " is one") + " (every tenth level is a bonus level)");
             }
-            if (!free_here(number)) {
+            if (entry(number) == Entry::regular) {
                 throw sharing::CodeError(formats::level_file_name(number) + " already holds a level; it is never replaced");
+            }
+            if (entry(number) == Entry::other) {
+                throw sharing::CodeError(formats::level_file_name(number) + " is not a regular file; it is never replaced");
             }
         }
         return start;
@@ -133,11 +171,13 @@ int free_start(const LevelImport& request, const sharing::SharedLevels& shared) 
         bool fits = kinds_fit(shared, start);
         for (int i = 0; fits && i < count; ++i) {
             const int number = start + i;
-            fits = free_here(number) && bundled_file(formats::level_file_name(number)) == nullptr;
+            fits = entry(number) == Entry::free && bundled_file(formats::level_file_name(number)) == nullptr;
         }
         if (fits) return start;
     }
-    if (count == 1) throw sharing::CodeError("no level number up to 99 is free for " + kind_of(formats::is_bonus_level(shared.first_number())));
+    if (count == 1) {
+        throw sharing::CodeError("no level number up to 99 is free for " + kind_of(formats::is_bonus_level(shared.first_number())));
+    }
     throw sharing::CodeError("no " + std::to_string(count) + " consecutive level numbers up to 99 are free for the pack");
 }
 
@@ -157,11 +197,63 @@ std::optional<int> game_end_before(const fs::path& directory, int number) {
     return std::nullopt;
 }
 
+// One file of an import: written to its temporary first, put in place with the others.
+struct Staged {
+    console::files::NewFile file;
+    std::optional<std::string> replaced;  // the bytes of the file it replaces, kept as a backup
+    std::string line;                     // what the import says when it is done
+};
+
+Staged staged_file(const fs::path& path, const std::string& bytes, std::optional<std::string> replaced, std::string line) {
+    Staged staged{console::files::NewFile(path), std::move(replaced), std::move(line)};
+    staged.file.write(bytes);
+    staged.file.finish();
+    return staged;
+}
+
+// Puts every staged file in place, or none: a failure takes back what was put in place and
+// removes the backups made, and raises ImportError with the file's name and the system's reason.
+void put_all_in_place(std::vector<Staged>& staged) {
+    std::vector<fs::path> backups;
+    std::size_t placed = 0;
+    try {
+        for (Staged& file : staged) {
+            if (!file.replaced) continue;
+            const fs::path backup = console::files::keep_backup(file.file.target());
+            backups.push_back(backup);
+            file.line += " (the one it replaced is " + console::printable(backup.string()) + ")";
+        }
+        for (Staged& file : staged) {
+            file.file.put_in_place();
+            ++placed;
+        }
+    } catch (const console::files::FileError& error) {
+        std::error_code ignored;
+        for (std::size_t index = 0; index < placed; ++index) {
+            const Staged& file = staged[index];
+            try {
+                if (file.replaced) {
+                    console::files::write_whole_file(file.file.target(), *file.replaced);
+                } else {
+                    fs::remove(file.file.target(), ignored);
+                }
+            } catch (const console::files::FileError&) {
+                // The backup stays then: it holds what the file held.
+                continue;
+            }
+        }
+        for (const fs::path& backup : backups) fs::remove(backup, ignored);
+        throw ImportError(error.what());
+    }
+}
+
 }  // namespace
 
 LevelShare share_levels(int first, int last, const fs::path& directory) {
     LevelShare share;
-    sharing::SharedLevels shared;
+    const std::vector<sharing::CodeFile> pictures = own_pictures(directory);
+    const ReplayFiles replay_pictures = replay_files_of(pictures);
+    sharing::SharedLevels shared{{}, pictures};
     for (int number = first; number <= last; ++number) {
         const fs::path path = directory / formats::level_file_name(number);
         if (!fs::exists(path)) {
@@ -169,13 +261,17 @@ LevelShare share_levels(int first, int last, const fs::path& directory) {
             share.not_won.push_back(number);
             continue;
         }
-        const LevelCheck check = check_level_file(path);
+        LevelCheck check;
+        try {
+            check = check_level_file(path, true, replay_pictures);
+        } catch (const console::FatalError& error) {
+            check.report = "the game stops on the play folder's files with " + game_stop_text(error);
+        }
         share.report.push_back(check.report);
         if (!check.passed) share.not_won.push_back(number);
         shared.levels.push_back({formats::level_file_name(number), file_text(path)});
     }
     if (!share.not_won.empty()) return share;
-    shared.pictures = own_pictures(directory);
     share.code = sharing::encode_code(sharing::make_levels_code(shared));
     share.passed = true;
     return share;
@@ -194,21 +290,16 @@ sharing::SharedLevels accept_levels_code(std::string_view code, bool check_win) 
 
 std::vector<std::string> import_levels(const LevelImport& request) {
     const sharing::SharedLevels shared = accept_levels_code(request.code);
-    if (!fs::is_directory(request.directory)) throw sharing::CodeError(request.directory.string() + " is not a directory");
+    if (!fs::is_directory(request.directory)) {
+        throw sharing::CodeError(console::printable(request.directory.string()) + " is not a directory");
+    }
     const std::size_t count = shared.levels.size();
 
-    // Everything is written to temporaries first and put in place only when all are ready.
-    std::vector<console::files::NewFile> levels;
-    std::vector<console::files::NewFile> pictures;
-    const auto prepared = [](const fs::path& path, const std::string& bytes) {
-        console::files::NewFile file(path);
-        file.write(bytes);
-        file.finish();
-        return file;
-    };
     std::vector<std::string> lines;
+    std::vector<Staged> staged;
     std::optional<int> unreached;
     int start = 0;
+    std::vector<std::string> left_out;
     try {
         if (const std::optional<int> stored = stored_at(shared, request.directory)) {
             lines.push_back("already stored as " + level_names(*stored, count) + "; nothing written for " +
@@ -218,45 +309,38 @@ std::vector<std::string> import_levels(const LevelImport& request) {
             for (std::size_t i = 0; i < count; ++i) {
                 const int number = start + static_cast<int>(i);
                 const fs::path path = request.directory / formats::level_file_name(number);
-                levels.push_back(prepared(path, shared.levels[i].bytes));
-                lines.push_back("wrote " + path.string() + " (level " + std::to_string(number) + ", shared as level " +
-                                std::to_string(shared.first_number() + static_cast<int>(i)) + ")");
+                staged.push_back(staged_file(path, shared.levels[i].bytes, std::nullopt,
+                                             "wrote " + console::printable(path.string()) + " (level " +
+                                                 std::to_string(number) + ", shared as level " +
+                                                 std::to_string(shared.first_number() + static_cast<int>(i)) + ")"));
             }
             unreached = game_end_before(request.directory, start);
         }
-
         // The pictures that would change what the game shows here.
-        std::vector<const sharing::CodeFile*> new_pictures;
         for (const sharing::CodeFile& picture : shared.pictures) {
-            const std::string present = file_text(request.directory / picture.name);
-            if ((present.empty() ? bundled_file(picture.name)->bytes : present) != picture.bytes) {
-                new_pictures.push_back(&picture);
+            const fs::path path = request.directory / picture.name;
+            std::optional<std::string> replaced;
+            if (entry_at(path) == Entry::regular) {
+                replaced = file_text(path);
+                if (*replaced == picture.bytes) continue;
+            } else if (picture.bytes == bundled_file(picture.name)->bytes) {
+                continue;  // the bundled picture goes there anyway
             }
-        }
-        if (!request.pictures && !new_pictures.empty()) {
-            std::string names;
-            for (const sharing::CodeFile* picture : new_pictures) names += " " + picture->name;
-            lines.push_back("left out the pictures the code carries (--pictures writes them):" + names);
-        }
-        std::vector<std::string> picture_lines;
-        if (request.pictures) {
-            for (const sharing::CodeFile* picture : new_pictures) {
-                const fs::path path = request.directory / picture->name;
-                pictures.push_back(prepared(path, picture->bytes));
-                picture_lines.push_back("wrote " + path.string());
+            if (!request.pictures) {
+                left_out.push_back(picture.name);
+                continue;
             }
+            staged.push_back(staged_file(path, picture.bytes, std::move(replaced), "wrote " + console::printable(path.string())));
         }
-        for (console::files::NewFile& level : levels) level.put_in_place();
-        // A replaced picture is kept just before the new one takes its place.
-        for (std::size_t i = 0; i < pictures.size(); ++i) {
-            if (holds_something(pictures[i].target())) {
-                picture_lines[i] += " (the one it replaced is " + console::files::keep_backup(pictures[i].target()).string() + ")";
-            }
-            pictures[i].put_in_place();
-        }
-        lines.insert(lines.end(), picture_lines.begin(), picture_lines.end());
     } catch (const console::files::FileError& error) {
-        throw sharing::CodeError(error.what());
+        throw ImportError(error.what());
+    }
+    put_all_in_place(staged);
+    for (const Staged& file : staged) lines.push_back(file.line);
+    if (!left_out.empty()) {
+        std::string names;
+        for (const std::string& name : left_out) names += " " + name;
+        lines.push_back("left out the pictures the code carries (--pictures writes them):" + names);
     }
     if (unreached) {
         lines.push_back("a game started at level 1 does not reach level " + std::to_string(start) + ": it ends at " +

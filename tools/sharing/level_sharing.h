@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <string>
 #include <vector>
@@ -31,6 +32,13 @@ LevelShare share_levels(int first, int last, const std::filesystem::path& direct
 // sharing::CodeError with the reason, which names the level.
 sharing::SharedLevels accept_levels_code(std::string_view code, bool check_win = true);
 
+// An import that was accepted but could not be written: the message names the file and the
+// system's reason ("DIR/uroven13.ur: no space left on device"). Nothing of the import stays.
+class ImportError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 struct LevelImport {
     std::string code;
     std::filesystem::path directory;
@@ -41,12 +49,15 @@ struct LevelImport {
 // Stores the levels of a code at consecutive numbers and returns one line per file written,
 // one naming the pictures left out without `pictures`, and one when a game that starts at level 1
 // does not reach the levels stored. Levels already stored byte for byte at consecutive numbers of
-// the right kinds are named and not written again. Each level goes to a number whose file is
-// missing or empty and that is a bonus level exactly when the shared level was (its win depends
-// on that); without a number asked for, the first such run of numbers that no bundled level has;
-// a picture replaced is kept beside it as NAME.obr.bak (or .bak2, .bak3 ... when that exists).
-// Raises sharing::CodeError with the reason, before anything is written, when the code is refused
-// (see accept_levels_code) or there is no such run of free numbers.
+// the right kinds are named and not written again (the pictures still are, with `pictures`).
+// Each level goes to a number whose file is missing or empty (a folder, symlink or FIFO there is
+// never replaced) and that is a bonus level exactly when the shared level was (its win depends on
+// that); without a number asked for, the first such run of numbers that no bundled level has; a
+// picture replaced is kept beside it as NAME.obr.bak (or .bak2, .bak3 ... for the first free
+// name). Raises sharing::CodeError with the reason, before anything is written, when the code is
+// refused (see accept_levels_code, and a picture the game stops on) or there is no such run of
+// free numbers. Every file goes to a temporary first and all are put in place together; a failure
+// on the way raises ImportError and leaves the folder as it was.
 std::vector<std::string> import_levels(const LevelImport& request);
 
 }  // namespace tools

@@ -1,9 +1,10 @@
 #include "tools/sharing/run_sharing.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
 
+#include "console/files/whole_file.h"
 #include "console/recording/recording_file.h"
+#include "console/text/printable.h"
 #include "sharing/run_code.h"
 #include "sharing/share_code.h"
 #include "tools/sharing/bundled_files.h"
@@ -15,9 +16,14 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw sharing::CodeError("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    try {
+        if (std::optional<std::string> bytes = console::files::read_small_file(path, console::files::whole_file_limit)) {
+            return std::move(*bytes);
+        }
+    } catch (const console::files::FileError& error) {
+        throw sharing::CodeError("cannot read " + std::string(error.what()));
+    }
+    throw sharing::CodeError("cannot read " + console::printable(path.string()) + ": there is no such file");
 }
 
 bool is_bundled(const console::DataFile& file) {

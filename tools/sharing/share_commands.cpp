@@ -128,6 +128,9 @@ int import(const std::vector<std::string>& arguments) {
     } catch (const sharing::CodeError& error) {
         std::cerr << "kvcheck: the code is refused: " << error.what() << '\n';
         return 1;
+    } catch (const ImportError& error) {
+        std::cerr << "kvcheck: nothing was imported: " << error.what() << '\n';
+        return 1;
     }
     return 0;
 }

@@ -4,13 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include <zlib.h>
 
+#include "console/files/whole_file.h"
 #include "console/screen/palette.h"
 
 namespace console {
@@ -19,19 +19,19 @@ HeadlessHost::HeadlessHost(double start_seconds_since_midnight)
     : start_seconds_since_midnight_(start_seconds_since_midnight) {}
 
 void HeadlessHost::press_at(Instant when, std::string text) {
-    script_.push_back({when, KeyPress{std::move(text), false}, false});
+    script_.push_back({when, KeyPress{std::move(text), false}, false, Hold::none, std::nullopt});
 }
 
 void HeadlessHost::repeat_at(Instant when, std::string text) {
-    script_.push_back({when, KeyPress{std::move(text), false, true}, false});
+    script_.push_back({when, KeyPress{std::move(text), false, true}, false, Hold::none, std::nullopt});
 }
 
 void HeadlessHost::hold_at(Instant when, std::string text) {
-    script_.push_back({when, KeyPress{std::move(text), false}, false, Hold::down});
+    script_.push_back({when, KeyPress{std::move(text), false}, false, Hold::down, std::nullopt});
 }
 
 void HeadlessHost::release_at(Instant when, std::string text) {
-    script_.push_back({when, KeyPress{std::move(text), false}, false, Hold::up});
+    script_.push_back({when, KeyPress{std::move(text), false}, false, Hold::up, std::nullopt});
 }
 
 namespace {
@@ -54,11 +54,22 @@ void HeadlessHost::type_after(std::chrono::milliseconds delay, std::string_view 
 }
 
 void HeadlessHost::break_after(std::chrono::milliseconds delay) {
-    script_.push_back({after_last(script_, now_, delay), KeyPress{"", true}, false});
+    script_.push_back({after_last(script_, now_, delay), KeyPress{"", true}, false, Hold::none, std::nullopt});
 }
 
 void HeadlessHost::close_after(std::chrono::milliseconds delay) {
-    script_.push_back({after_last(script_, now_, delay), KeyPress{}, true});
+    script_.push_back({after_last(script_, now_, delay), KeyPress{}, true, Hold::none, std::nullopt});
+}
+
+void HeadlessHost::pointer_at(Instant when, PointerEvent event) { script_.push_back({when, KeyPress{}, false, Hold::none, event}); }
+
+void HeadlessHost::pointer_after(std::chrono::milliseconds delay, PointerEvent event) {
+    pointer_at(after_last(script_, now_, delay), event);
+}
+
+void HeadlessHost::click_after(std::chrono::milliseconds delay, int x, int y) {
+    pointer_after(delay, {PointerEvent::Kind::press, x, y});
+    pointer_after(std::chrono::milliseconds(0), {PointerEvent::Kind::release, x, y});
 }
 
 void HeadlessHost::present(const Frame& frame) {
@@ -78,6 +89,8 @@ HostEvents HeadlessHost::take_events() {
         }
         if (event.close) {
             events.close_requested = true;
+        } else if (event.pointer) {
+            events.pointer.push_back(*event.pointer);
         } else if (event.hold != Hold::up) {
             events.presses.push_back(std::move(event.press));
         }
@@ -155,10 +168,7 @@ void save_png(const Frame& frame, const std::filesystem::path& path) {
     put_chunk(file, "IDAT", packed);
     put_chunk(file, "IEND", {});
 
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    files::write_whole_file(path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
 }
 
 }  // namespace console

@@ -39,6 +39,11 @@ public:
     void type_after(std::chrono::milliseconds delay, std::string_view text);
     void break_after(std::chrono::milliseconds delay);
     void close_after(std::chrono::milliseconds delay);
+    void pointer_at(Instant when, PointerEvent event);
+    // A pointer event `delay` after the last scripted event.
+    void pointer_after(std::chrono::milliseconds delay, PointerEvent event);
+    // A click: press and release at (x, y), `delay` after the last scripted event and 0 ms apart.
+    void click_after(std::chrono::milliseconds delay, int x, int y);
     bool script_pending() const { return !script_.empty(); }
     // How much virtual time may pass with an empty script before a sleep throws ScriptEnded. It
     // counts from the last delivered event (or the start), so a program that idles in short
@@ -73,6 +78,7 @@ private:
         KeyPress press;
         bool close = false;
         Hold hold = Hold::none;
+        std::optional<PointerEvent> pointer;
     };
 
     Instant now_{};

@@ -8,6 +8,10 @@
 // BackSpace, Up, Down, Left, Right, Home, End, Delete, or one character) one after the other,
 // `key_gap` apart; "type TEXT" presses each character of TEXT the same way; "wait MS" lets MS
 // milliseconds pass; "shot NAME" saves what the screen shows at that moment as OUTPUT_DIR/NAME.png.
+// Keys may be Ctrl combinations of a letter ("ctrl+z", "ctrl+shift+z"). "click X Y" presses and
+// releases the mouse's main button at screen pixel (X, Y); "drag X Y X Y ..." presses it at the
+// first pixel, moves it to each further one in one jump and releases it at the last, each
+// `key_gap` after the one before.
 // The program starts in WORK_DIR; the script's first step comes `start_delay` after the start.
 
 #include <chrono>
@@ -19,6 +23,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -27,6 +32,7 @@
 #include "game/game.h"
 #include "level_editor/level_editor.h"
 #include "picture_editor/picture_editor.h"
+#include "tests/support/shot_host.h"
 
 namespace {
 
@@ -51,31 +57,23 @@ std::string key_text(const std::string& name) {
     };
     if (const auto found = named.find(name); found != named.end()) return std::string(found->second);
     if (name.size() == 1) return name;
+    // Ctrl with a letter gives the letter's control code; Ctrl+Shift+Z gives Ctrl+Y's.
+    if (name == "ctrl+shift+z") return "\x19";
+    if (name.size() == 6 && name.starts_with("ctrl+") && name[5] >= 'a' && name[5] <= 'z') {
+        return std::string(1, static_cast<char>(name[5] - 'a' + 1));
+    }
     throw std::invalid_argument("no key named " + name);
 }
 
-struct Shot {
-    Instant when;
-    std::string name;
-};
-
-// Saves each shot at the first wait of the program at or after the shot's time, from the frame
-// presented last: what a window would show then.
-class FrameHost : public console::HeadlessHost {
+// Saves each shot as OUTPUT_DIR/NAME.png.
+class FrameHost : public test_support::ShotHost {
 public:
-    std::vector<Shot> shots;
     fs::path output;
-    void sleep_until(Instant deadline) override {
-        while (next_ < shots.size() && shots[next_].when <= now()) save(shots[next_++]);
-        // Never sleep past a shot: the program may wait a long time for a key.
-        if (next_ < shots.size() && deadline > shots[next_].when) deadline = std::max(now(), shots[next_].when);
-        HeadlessHost::sleep_until(deadline);
+    FrameHost() {
+        take = [this](const test_support::Shot& shot, const console::Frame& frame) {
+            console::save_png(frame, output / (shot.name + ".png"));
+        };
     }
-    bool all_taken() const { return next_ == shots.size(); }
-
-private:
-    void save(const Shot& shot) { console::save_png(last_frame(), output / (shot.name + ".png")); }
-    std::size_t next_ = 0;
 };
 
 void read_script(const fs::path& path, FrameHost& host) {
@@ -96,6 +94,24 @@ void read_script(const fs::path& path, FrameHost& host) {
                 host.press_at(at, std::string(1, character));
                 at += key_gap;
             }
+        } else if (step == "click") {
+            int x = 0;
+            int y = 0;
+            words >> x >> y;
+            host.pointer_at(at, {console::PointerEvent::Kind::press, x, y});
+            host.pointer_at(at, {console::PointerEvent::Kind::release, x, y});
+            at += key_gap;
+        } else if (step == "drag") {
+            std::vector<std::pair<int, int>> points;
+            for (int x = 0, y = 0; words >> x >> y;) points.emplace_back(x, y);
+            if (points.empty()) throw std::runtime_error(path.string() + ": a drag without points");
+            using Kind = console::PointerEvent::Kind;
+            for (std::size_t index = 0; index < points.size(); ++index) {
+                host.pointer_at(at, {index == 0 ? Kind::press : Kind::move, points[index].first, points[index].second});
+                at += key_gap;
+            }
+            host.pointer_at(at, {Kind::release, points.back().first, points.back().second});
+            at += key_gap;
         } else if (step == "wait") {
             int milliseconds = 0;
             words >> milliseconds;

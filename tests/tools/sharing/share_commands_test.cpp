@@ -270,6 +270,22 @@ TEST(RunCodes, ReplayWhereTheirLevelIsMissingWithoutTouchingTheFiles) {
     EXPECT_EQ(kvcheck("--replay win13.rec other").status, 1);
 }
 
+// The player's own run replayed where it was made: the folder still holds the carried level,
+// byte for byte, and the replay runs on it without a word about it and changes nothing.
+TEST(RunCodes, ReplayInTheFolderThatStillHoldsTheirLevel) {
+    const test_support::ScratchDirectory scratch;
+    const OwnLevelRun run;
+    std::ofstream("run.txt") << run.code << "\n";
+    const auto before = files_of(run.play);
+    const ProgramRun replayed = kvcheck("--replay run.txt play");
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("the replay followed the recording to its end"), std::string::npos) << replayed.output;
+    for (const char* word : {"differ", "missing", "new"}) {
+        EXPECT_EQ(replayed.output.find(word), std::string::npos) << word << ": " << replayed.output;
+    }
+    EXPECT_EQ(files_of(run.play), before);
+}
+
 TEST(RunCodes, AreRefusedWithTheReason) {
     const test_support::ScratchDirectory scratch;
     const OwnLevelRun run;
