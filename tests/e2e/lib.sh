@@ -117,17 +117,19 @@ play_frame_script() {
         sleep 0.15 ;;
       type) xdotool type --delay 150 "$rest"; sleep 0.15 ;;
       click)
-        # shellcheck disable=SC2086  # the two numbers are words
+        # shellcheck disable=SC2046,SC2086  # the numbers are words
         xdotool mousemove --window "$window" $(window_point "$window" $rest) click 1
         sleep 0.15 ;;
       drag)
         # One jump of the mouse to each further point, the button down from the first to the last.
         # shellcheck disable=SC2086  # the numbers are words
         set -- $rest
+        # shellcheck disable=SC2046  # the point's two numbers are words
         xdotool mousemove --window "$window" $(window_point "$window" "$1" "$2") mousedown 1
         sleep 0.15
         shift 2
         while [ $# -ge 2 ]; do
+          # shellcheck disable=SC2046  # the point's two numbers are words
           xdotool mousemove --window "$window" $(window_point "$window" "$1" "$2")
           sleep 0.15
           shift 2
