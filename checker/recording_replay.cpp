@@ -97,7 +97,13 @@ HeadlessReplay replay_headless(const std::function<void(console::Console&)>& att
     attach(console);
     console.record_inputs(ending);
     HeadlessReplay result;
-    result.status = console.run([&] { game.run(); });
+    try {
+        result.status = console.run([&] { game.run(); });
+    } catch (const console::HeadlessHost::ScriptEnded&) {
+        // Only a report's end prompt waits for a key no replay gives: a fatal error, already
+        // reported on standard error, ended the game.
+        result.status = 1;
+    }
     result.ending = ending.ending;
     result.level = game.level_number();
     result.points = game.points();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "console/files/value_bytes.h"
 #include "console/files/numbers.h"
 #include "console/files/whole_file.h"
 #include "formats/grid_extent.h"
@@ -107,7 +108,10 @@ EditorLevel read_editor_level(console::BinaryFile& file) {
     });
 }
 
-void write_editor_level(console::BinaryFile& file, const EditorLevel& level) {
+namespace {
+
+template <typename File>
+void put_editor_level(File& file, const EditorLevel& level) {
     file.reserve(editor_level_file_bytes);
     file.write_value(editor_highest_index);
     file.write_value(editor_highest_index);
@@ -115,6 +119,16 @@ void write_editor_level(console::BinaryFile& file, const EditorLevel& level) {
         for (const std::int16_t cell : column) file.write_value(cell);
     }
     file.write_value(level.title);
+}
+
+}  // namespace
+
+void write_editor_level(console::BinaryFile& file, const EditorLevel& level) { put_editor_level(file, level); }
+
+std::string editor_level_bytes(const EditorLevel& level) {
+    console::ValueBuffer buffer;
+    put_editor_level(buffer, level);
+    return buffer.bytes();
 }
 
 }  // namespace formats

@@ -71,5 +71,7 @@ EditorLevel read_editor_level(console::BinaryFile& file);
 // Writes width 48.0, height 48.0, the 2401 cells and the title from the start of the file
 // (4826 bytes); the bytes of a longer file after them stay.
 void write_editor_level(console::BinaryFile& file, const EditorLevel& level);
+// The same 4826 bytes, in memory.
+std::string editor_level_bytes(const EditorLevel& level);
 
 }  // namespace formats

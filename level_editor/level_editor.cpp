@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "console/files/numbers.h"
+#include "editor_common/kept_save.h"
 #include "formats/level_file.h"
 
 namespace level_editor {
@@ -79,9 +80,12 @@ void LevelEditor::save() {
     ask_level_number();
 
     const formats::EditorLevel level{grid_, title_};
-    console::BinaryFile file = console::open_binary(level_file_name());
+    const std::string name = level_file_name();
+    const auto backup = editor_common::keep_older_file(name, formats::editor_level_bytes(level));
+    console::BinaryFile file = console::open_binary(name);
     formats::write_editor_level(file, level);
     file.close_file();
+    console_.show_notice(editor_common::saved_notice(name, backup));
     draw_cursor();
 }
 

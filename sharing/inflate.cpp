@@ -45,6 +45,9 @@ public:
         return bytes_[next_++];
     }
 
+    // Whether the stream ends here: no byte left and the last one filled up with zero bits.
+    bool at_clean_end() const { return next_ == bytes_.size() && held_ == 0; }
+
 private:
     std::span<const std::uint8_t> bytes_;
     std::size_t next_ = 0;
@@ -105,13 +108,18 @@ public:
         bool last = false;
         while (!last) {
             last = reader_.bits(1) == 1;
+            const std::size_t before = output_.size();
             switch (reader_.bits(2)) {
             case 0: stored_block(); break;
             case 1: fixed_block(); break;
             case 2: dynamic_block(); break;
             default: throw InflateError("the compressed data has a block of an unknown type");
             }
+            // Blocks that add nothing could make a long stream of no data: only the last may.
+            if (!last && output_.size() == before) throw InflateError("the compressed data has an empty block");
         }
+        // One code for one content: nothing may follow the final block.
+        if (!reader_.at_clean_end()) throw InflateError("the compressed data goes on after its final block");
         return std::move(output_);
     }
 

@@ -60,6 +60,7 @@ struct Program {
     ApplyValue apply_operand = nullptr;     // at most one operand is taken
     std::span<const KeyHelp> keys{};
     console::GamepadKeys gamepad_buttons{};  // what a game controller's buttons give besides the arrows
+    bool takes_pointer = false;              // the mouse and touches edit, besides the keys
 };
 
 enum class Action { run, show_help, show_version, refuse };

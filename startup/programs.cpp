@@ -111,6 +111,8 @@ constexpr std::array kvedit_keys{
     KeyHelp{"Delete", "paint code 0 (empty)"},
     KeyHelp{"Tab, Backspace", "next or previous tile code"},
     KeyHelp{"s", "save: asks for the title, then the level number"},
+    KeyHelp{"Ctrl+Z, Ctrl+Y", "undo, redo (also Ctrl+Shift+Z)"},
+    KeyHelp{"mouse, touch", "a click on a cell moves the cursor there; on the swatch: next (right half) or previous code"},
     KeyHelp{"End", "end the program (without saving)"},
     KeyHelp{"F11, Alt+Enter", "full screen on or off"},
 };
@@ -121,6 +123,8 @@ constexpr std::array obredit_keys{
     KeyHelp{"Delete", "paint colour 0 (black)"},
     KeyHelp{"Tab, Backspace", "next or previous colour"},
     KeyHelp{"s", "save: the arrows set the size, Enter asks for the name"},
+    KeyHelp{"Ctrl+Z, Ctrl+Y", "undo, redo (also Ctrl+Shift+Z)"},
+    KeyHelp{"mouse, touch", "a click moves the cursor, a drag paints (the right button paints 0); the swatch: next or previous colour"},
     KeyHelp{"End", "end the program (without saving)"},
     KeyHelp{"F11, Alt+Enter", "full screen on or off"},
 };
@@ -166,6 +170,7 @@ const Program& kvedit_program() {
         .options = kvedit_options,
         .keys = kvedit_keys,
         .gamepad_buttons = editor_gamepad,
+        .takes_pointer = true,
     };
     return program;
 }
@@ -179,6 +184,7 @@ const Program& obredit_program() {
         .apply_operand = apply_picture_file,
         .keys = obredit_keys,
         .gamepad_buttons = editor_gamepad,
+        .takes_pointer = true,
     };
     return program;
 }

@@ -1,12 +1,18 @@
 #pragma once
 // A fresh temporary directory that is the working directory while the object lives: the tools that
-// run the real programs give them one, so that the files they read and write stay apart.
+// run the real programs give them one, so that the files they read and write stay apart. It is
+// removed with all it holds when the object goes, and on a signal (see below).
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace startup {
+
+// From now on SIGINT, SIGTERM and SIGHUP remove every scratch directory alive before they end the
+// process, where nothing else handles them (a window host that turns them into a close does,
+// and then the directories go as their owners do). The command-line tools call it first.
+void remove_scratch_directories_on_signals();
 
 class ScratchDirectory {
 public:

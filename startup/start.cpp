@@ -19,6 +19,7 @@ console::WindowSettings window_settings(const Program& program, const Options& o
     window.sound = options.sound && offers_option(program, "sound");
     // With responsive keys a key still held repeats again when a newer one is let go.
     window.resume_held_key_repeat = options.responsive_keys && offers_option(program, "classic-keys");
+    window.pointer = program.takes_pointer;
     return window;
 }
 

@@ -124,6 +124,10 @@ KeyDownMeaning interpret_key_down(const KeyDown& key) {
     if (auto text = function_key_text(key.key)) return press(std::move(*text));
 
     if (key.ctrl) {
+        // Ctrl+Shift+Z gives the text of Ctrl+Y, so that programs see redo the same either way.
+        constexpr int letter_y = 'y' - 'a';
+        constexpr int letter_z = 'z' - 'a';
+        if (key.letter == letter_z && key.shift) return {Kind::press_ignoring_text, std::string(1, static_cast<char>(1 + letter_y))};
         if (key.letter) return {Kind::press_ignoring_text, std::string(1, static_cast<char>(1 + *key.letter))};
         if (const auto code = control_punctuation_code(key.control_punctuation)) {
             return {Kind::press_ignoring_text, std::string(1, *code)};

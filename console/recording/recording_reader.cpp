@@ -175,6 +175,7 @@ RecordingHeader read_header(LineReader& lines) {
 std::vector<std::string_view> read_inputs(LineReader& lines, std::vector<RecordingLine>& out) {
     milliseconds last_at{0};
     std::optional<std::int32_t> last_clock;
+    std::int64_t polls = 0;
     for (;;) {
         const std::string_view text = lines.next("its end line");
         const auto tokens = tokens_of(text);
@@ -250,6 +251,14 @@ std::vector<std::string_view> read_inputs(LineReader& lines, std::vector<Recordi
         default: refuse(lines.number(), "not an input");
         }
         last_at = line.first.at + line.span;
+        if (line.first.kind == RecordedInput::Kind::key || line.first.kind == RecordedInput::Kind::no_key) {
+            polls += line.count;
+        }
+        if (last_at.count() > recording_time_limit_ms) refuse(lines.number(), "the recording is longer than 24 hours");
+        if (polls > recording_poll_limit) {
+            refuse(lines.number(), "the recording holds more key polls than " + std::to_string(recording_poll_limit) +
+                                       ", one a millisecond for 24 hours");
+        }
         out.push_back(std::move(line));
     }
 }

@@ -71,7 +71,12 @@ void RecordingWriter::record(const RecordedInput& input) {
     if (finished_) return;
     const milliseconds at = std::max(input.at, pending_polls_ > 0 ? pending_last_ : last_at_);
     if (input.kind == RecordedInput::Kind::no_key) {
-        if (pending_polls_ == 0) pending_first_ = at;
+        if (pending_polls_ > 1 && at - pending_last_ != pending_step_) write_pending_polls();
+        if (pending_polls_ == 0) {
+            pending_first_ = at;
+        } else if (pending_polls_ == 1) {
+            pending_step_ = at - pending_first_;
+        }
         pending_last_ = at;
         ++pending_polls_;
         return;

@@ -223,4 +223,15 @@ TEST(Inflate, NeedsTheFinalBlock) {
     EXPECT_EQ(sharing::inflate_raw(Bytes{0x01, 0x01, 0x00, 0xFE, 0xFF, 'x'}, 10), Bytes{'x'});
 }
 
+TEST(Inflate, EndsAtItsFinalBlockSoThatEachContentHasOneStream) {
+    // An empty final block in the fixed code: the bits 1, 1 0, then end of block (seven 0 bits).
+    EXPECT_EQ(sharing::inflate_raw(Bytes{0x03, 0x00}, 10), Bytes{});
+    const std::string after = "the compressed data goes on after its final block";
+    EXPECT_EQ(refusal({0x01, 0x01, 0x00, 0xFE, 0xFF, 'x', 0x00}, 10), after);  // a byte after it
+    EXPECT_EQ(refusal({0x03, 0x04}, 10), after);                               // a 1 among the unused bits
+    // Empty blocks before the final one would let a long stream hold nothing.
+    EXPECT_EQ(refusal({0x00, 0x00, 0x00, 0xFF, 0xFF, 0x01, 0x01, 0x00, 0xFE, 0xFF, 'x'}, 10),
+              "the compressed data has an empty block");
+}
+
 }  // namespace

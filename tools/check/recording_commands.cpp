@@ -5,6 +5,7 @@
 
 #include "console/files/whole_file.h"
 #include "console/recording/recording_file.h"
+#include "console/text/printable.h"
 #include "startup/programs.h"
 #include "startup/recordings.h"
 #include "startup/start.h"
@@ -82,7 +83,12 @@ int replay_recording(const fs::path& file, const fs::path& directory) {
     startup::RunRecording& recording = *std::get<std::unique_ptr<startup::RunRecording>>(prepared);
     const HeadlessReplay replayed =
         replay_headless([&](console::Console& console) { recording.attach(console); }, game_settings(options));
-    std::cout << file.string() << ": " << game_state_text(replayed) << "; "
+    if (replayed.ending == console::RecordingEnd::fatal_error) {
+        // The game's report, on standard error, says which error and where.
+        std::cout << console::printable(file.string()) << ": the game stopped on a fatal error\n";
+        return replayed.status == 0 ? 1 : replayed.status;
+    }
+    std::cout << console::printable(file.string()) << ": " << game_state_text(replayed) << "; "
               << (replayed.status == 1 && replayed.ending == console::RecordingEnd::aborted
                       ? "the replay parted from the recording"
                       : "the replay followed the recording to its end")

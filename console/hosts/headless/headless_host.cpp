@@ -19,19 +19,19 @@ HeadlessHost::HeadlessHost(double start_seconds_since_midnight)
     : start_seconds_since_midnight_(start_seconds_since_midnight) {}
 
 void HeadlessHost::press_at(Instant when, std::string text) {
-    script_.push_back({when, KeyPress{std::move(text), false}, false});
+    script_.push_back({when, KeyPress{std::move(text), false}, false, Hold::none, std::nullopt});
 }
 
 void HeadlessHost::repeat_at(Instant when, std::string text) {
-    script_.push_back({when, KeyPress{std::move(text), false, true}, false});
+    script_.push_back({when, KeyPress{std::move(text), false, true}, false, Hold::none, std::nullopt});
 }
 
 void HeadlessHost::hold_at(Instant when, std::string text) {
-    script_.push_back({when, KeyPress{std::move(text), false}, false, Hold::down});
+    script_.push_back({when, KeyPress{std::move(text), false}, false, Hold::down, std::nullopt});
 }
 
 void HeadlessHost::release_at(Instant when, std::string text) {
-    script_.push_back({when, KeyPress{std::move(text), false}, false, Hold::up});
+    script_.push_back({when, KeyPress{std::move(text), false}, false, Hold::up, std::nullopt});
 }
 
 namespace {
@@ -54,11 +54,22 @@ void HeadlessHost::type_after(std::chrono::milliseconds delay, std::string_view 
 }
 
 void HeadlessHost::break_after(std::chrono::milliseconds delay) {
-    script_.push_back({after_last(script_, now_, delay), KeyPress{"", true}, false});
+    script_.push_back({after_last(script_, now_, delay), KeyPress{"", true}, false, Hold::none, std::nullopt});
 }
 
 void HeadlessHost::close_after(std::chrono::milliseconds delay) {
-    script_.push_back({after_last(script_, now_, delay), KeyPress{}, true});
+    script_.push_back({after_last(script_, now_, delay), KeyPress{}, true, Hold::none, std::nullopt});
+}
+
+void HeadlessHost::pointer_at(Instant when, PointerEvent event) { script_.push_back({when, KeyPress{}, false, Hold::none, event}); }
+
+void HeadlessHost::pointer_after(std::chrono::milliseconds delay, PointerEvent event) {
+    pointer_at(after_last(script_, now_, delay), event);
+}
+
+void HeadlessHost::click_after(std::chrono::milliseconds delay, int x, int y) {
+    pointer_after(delay, {PointerEvent::Kind::press, x, y});
+    pointer_after(std::chrono::milliseconds(0), {PointerEvent::Kind::release, x, y});
 }
 
 void HeadlessHost::present(const Frame& frame) {
@@ -78,6 +89,8 @@ HostEvents HeadlessHost::take_events() {
         }
         if (event.close) {
             events.close_requested = true;
+        } else if (event.pointer) {
+            events.pointer.push_back(*event.pointer);
         } else if (event.hold != Hold::up) {
             events.presses.push_back(std::move(event.press));
         }

@@ -81,6 +81,30 @@ TEST(CheckToolRecordings, WritesASolutionAndReplaysIt) {
     EXPECT_FALSE(fs::exists(content_dir / ("uroven" + std::to_string(bundled_levels() + 1) + ".ur")));
 }
 
+TEST(CheckToolRecordings, AFatalErrorOfTheReplayedGameEndsInOneLineAndLeavesNoScratchFolder) {
+    const test_support::ScratchDirectory scratch;
+    const std::string content = "'" + content_dir.string() + "'";
+    ASSERT_EQ(kvcheck("--solution 1 " + content + " > level1.rec").status, 0);
+    fs::copy(content_dir, "bad");
+    // The life icon's first pixel in colour -2, which the game cannot draw.
+    test_support::Bytes picture = test_support::file_bytes("bad/ziv.obr");
+    ASSERT_GT(picture.size(), 10u);
+    picture[8] = 0xFE;
+    picture[9] = 0xFF;
+    test_support::write_file("bad/ziv.obr", picture);
+    fs::create_directory("tmp");
+    const ProgramRun direct = test_support::run_command(std::string("TMPDIR='") + (scratch.path() / "tmp").string() +
+                                                        "' '" + KVAPLIN_BINARY_DIR +
+                                                        "/tools/kvcheck' --replay level1.rec bad 2>&1");
+    EXPECT_EQ(direct.status, 1) << direct.output;
+    EXPECT_NE(direct.output.find("kvaplin: Illegal function call in module KVAPLIN  at address "), std::string::npos)
+        << direct.output;
+    EXPECT_NE(direct.output.find(" (reading ziv.obr at offset 10)\n"), std::string::npos) << direct.output;
+    EXPECT_TRUE(direct.output.ends_with("\nlevel1.rec: the game stopped on a fatal error\n")) << direct.output;
+    EXPECT_EQ(direct.output.find("terminate"), std::string::npos) << direct.output;
+    EXPECT_TRUE(fs::is_empty("tmp"));
+}
+
 TEST(CheckToolRecordings, RefusesBrokenRecordingsAndNamesChangedFiles) {
     const test_support::ScratchDirectory scratch;
     const std::string content = "'" + content_dir.string() + "'";

@@ -12,6 +12,7 @@
 #include "sharing/share_code.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/tools/sharing/share_tool_runs.h"
 
 namespace {
 
@@ -21,19 +22,11 @@ using test_support::Bytes;
 using test_support::file_bytes;
 using test_support::ProgramRun;
 
-const fs::path content = fs::path(KVAPLIN_BINARY_DIR) / "content";
+using share_tests::bundled_play_directory;
+using share_tests::content;
+using share_tests::kvcheck;
 
-// kvcheck with `arguments`; standard error is collected after standard output.
-ProgramRun kvcheck(const std::string& arguments) {
-    return test_support::run_command(std::string("'") + KVAPLIN_BINARY_DIR + "/tools/kvcheck' " + arguments + " 2>&1");
-}
 
-// A play directory holding the compiled bundled content.
-fs::path bundled_play_directory(const std::string& name) {
-    fs::create_directory(name);
-    for (const auto& entry : fs::directory_iterator(content)) fs::copy_file(entry.path(), fs::path(name) / entry.path().filename());
-    return name;
-}
 
 std::map<std::string, Bytes> files_of(const fs::path& directory) {
     std::map<std::string, Bytes> files;
