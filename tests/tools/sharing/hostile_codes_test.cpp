@@ -146,6 +146,17 @@ TEST(HostileCodes, CraftedLevelCodesAreRefusedWithTheirReasonsAndChangeNothing) 
     EXPECT_EQ(file_text("play/ziv.obr"), life_icon_with(4));
 }
 
+TEST(HostileFolders, AFolderWhosePictureTheGameCannotDrawSharesNoLevel) {
+    const test_support::ScratchDirectory scratch;
+    const fs::path play = bundled_play_directory("play");
+    const std::string icon = life_icon_with(-2);
+    test_support::write_file("play/ziv.obr", test_support::Bytes(icon.begin(), icon.end()));
+    const ProgramRun shared = kvcheck("--share 7 play");
+    EXPECT_EQ(shared.status, 1);
+    EXPECT_EQ(shared.output, "the game stops on the play folder's files with \"Illegal function call\" (reading ziv.obr at "
+                             "offset 10)\nkvcheck: level 7 is not shared: no win was found\n");
+}
+
 // The end line of a recording's text made to fit what comes before it again.
 std::string resealed(const std::string& text) {
     const std::size_t end = text.rfind("\nend ");
