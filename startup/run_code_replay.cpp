@@ -73,10 +73,12 @@ std::unique_ptr<RunCodeReplay> RunCodeReplay::open(const Program& program, const
     }
     // The run's other files, where the working directory has them as they were recorded; a file
     // that differs or is missing is left out, and the replay names it.
+    // A file the recording does not name is not copied, so it plays no part.
     for (const console::DataFile& present : here) {
         if (carried.contains(present.name)) continue;
-        replay->compared_.push_back(present);
         for (const console::DataFile& recorded : recording.header.files) {
+            if (present.name != recorded.name) continue;
+            replay->compared_.push_back(present);
             if (present == recorded) replay->scratch_->copy_in(source / recorded.name);
         }
     }

@@ -69,27 +69,34 @@ int show_solution(int level, const fs::path& directory, std::optional<double> sp
                                      });
 }
 
+// The warnings about the directory's files come after the replay, naming only the files of the
+// levels it played.
 int replay_recording(const fs::path& file, const fs::path& directory) {
-    const fs::path recording_path = fs::absolute(file);
+    // A code or link given itself is not a file name.
+    std::error_code no_file;
+    const std::string recording_argument = fs::exists(file, no_file) ? fs::absolute(file).string() : file.string();
     const fs::path source = fs::absolute(directory);
     const console::files::ScratchDirectory scratch("kvcheck");
     copy_data_files(source);
     startup::Options options;
-    options.replay = recording_path.string();
+    options.replay = recording_argument;
     options.speed = 0;
     std::string refused;
-    auto prepared = startup::RunRecording::prepare(startup::kvaplin_program(), options, refused);
+    auto prepared = startup::RunRecording::prepare(startup::kvaplin_program(), options, refused, {"kvcheck", true});
     std::cerr << refused;
     if (const int* status = std::get_if<int>(&prepared)) return *status;
     startup::RunRecording& recording = *std::get<std::unique_ptr<startup::RunRecording>>(prepared);
     const HeadlessReplay replayed =
         replay_headless([&](console::Console& console) { recording.attach(console); }, game_settings(options));
+    for (const std::string& warning : recording.file_warnings(replayed.level)) std::cerr << "kvcheck: warning: " << warning << '\n';
+    // A code given itself is not repeated.
+    const std::string shown = recording_argument.size() < 200 ? console::printable(file.string()) : "the run";
     if (replayed.ending == console::RecordingEnd::fatal_error) {
         // The game's report, on standard error, says which error and where.
-        std::cout << console::printable(file.string()) << ": the game stopped on a fatal error\n";
+        std::cout << shown << ": the game stopped on a fatal error\n";
         return replayed.status == 0 ? 1 : replayed.status;
     }
-    std::cout << console::printable(file.string()) << ": " << game_state_text(replayed) << "; "
+    std::cout << shown << ": " << game_state_text(replayed) << "; "
               << (replayed.status == 1 && replayed.ending == console::RecordingEnd::aborted
                       ? "the replay parted from the recording"
                       : "the replay followed the recording to its end")
