@@ -10,7 +10,7 @@
 #include "console/hosts/headless/headless_host.h"
 #include "formats/level_file.h"
 #include "game/game.h"
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 
 namespace tools {
 
@@ -64,7 +64,7 @@ std::string where(int x, int y, int counter) {
 
 ReplayResult replay_level(const LevelSource& level, int level_number, const std::vector<Key>& keys, bool wait_out_bonus,
                           const ReplayFiles& files) {
-    const startup::ScratchDirectory scratch("kvcheck");
+    const console::files::ScratchDirectory scratch("kvcheck");
     for (const ReplayFile& file : files) scratch.add_file(file.name, file.bytes);
     for (int before = 1; before < level_number; ++before) write_level_file(before, stand_in_level());
     formats::EditorLevel replayed;
@@ -145,8 +145,9 @@ ReplayResult replay_level_here(const LevelSource& level, int level_number, const
     if (result.won && !result.followed) {
         result.report += "; the game still reached level " + std::to_string(game.level_number());
     } else if (result.won) {
+        // The tick that wins ends before its pause, so it is one more than the pauses counted.
         result.report = "the game reached level " + std::to_string(game.level_number()) + " after " +
-                        std::to_string(result.ticks_played) + " ticks";
+                        std::to_string(result.ticks_played + 1) + " ticks";
     } else if (result.report.empty()) {
         result.report = "the level was not won after " + std::to_string(result.ticks_played) + " ticks; the figure at " +
                         where(game.figure_x(), game.figure_y(), game.jump_counter()) + ", " +
@@ -156,7 +157,7 @@ ReplayResult replay_level_here(const LevelSource& level, int level_number, const
 }
 
 PlaythroughResult play_through(const std::vector<LevelSource>& levels, const std::vector<std::vector<Key>>& keys) {
-    const startup::ScratchDirectory scratch("kvcheck");
+    const console::files::ScratchDirectory scratch("kvcheck");
     for (std::size_t index = 0; index < levels.size(); ++index) {
         formats::EditorLevel level;
         level.cells = levels[index].cells;

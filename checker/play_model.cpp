@@ -5,13 +5,13 @@
 #include <string>
 
 #include "formats/level_file.h"
-#include "game/tile_codes.h"
+#include "formats/tile_codes.h"
 
 namespace tools {
 
 namespace {
 
-namespace tile = game::tile;
+namespace tile = formats::tile;
 namespace movement = game::movement;
 
 }  // namespace
@@ -30,7 +30,8 @@ PlayModel::PlayModel(const LevelCells& cells, int level_number) : bonus_(formats
             if (code == tile::coin || code == tile::medkit) {
                 if (pickups_.size() == pickup_limit) {
                     throw std::invalid_argument("the level holds more than " + std::to_string(pickup_limit) +
-                                                " coins and medkits, more than the checker can follow");
+                                                " coins and medkits, the most the level checker follows "
+                                                "(the game plays it, but it cannot be checked or shared)");
                 }
                 pickup_index_[x][y] = static_cast<std::int16_t>(pickups_.size());
                 pickups_.push_back({x, y});

@@ -12,7 +12,7 @@
 #include "tools/content/content_compiler.h"
 #include "checker/level_replay.h"
 #include "checker/level_search.h"
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 
 namespace tools {
 
@@ -46,6 +46,11 @@ std::vector<console::DataFile> files_read_by_level_play(int level_number, const 
     return files;
 }
 
+// "1 point", "2 points".
+std::string counted(int count, std::string_view one, std::string_view more) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : more);
+}
+
 }  // namespace
 
 game::Settings game_settings(const startup::Options& options) {
@@ -65,11 +70,12 @@ std::string solution_recording(int level_number, const fs::path& directory) {
 
     startup::Options options;
     options.level = level_number;
+    options.responsive_keys = false;  // the replay of the win plays with the exact flush
     const std::vector<console::DataFile> files = files_read_by_level_play(level_number, directory);
     console::RecordingWriter writer({"kvaplin", std::string(startup::build_version()),
                                      startup::recorded_arguments(options), files});
     const fs::path source = fs::absolute(directory);
-    const startup::ScratchDirectory scratch("kvcheck");
+    const console::files::ScratchDirectory scratch("kvcheck");
     for (const console::DataFile& file : files) {
         console::files::copy_small_file(source / file.name, file.name, console::files::whole_file_limit);
     }
@@ -91,7 +97,13 @@ HeadlessReplay replay_headless(const std::function<void(console::Console&)>& att
     attach(console);
     console.record_inputs(ending);
     HeadlessReplay result;
-    result.status = console.run([&] { game.run(); });
+    try {
+        result.status = console.run([&] { game.run(); });
+    } catch (const console::HeadlessHost::ScriptEnded&) {
+        // Only a report's end prompt waits for a key no replay gives: a fatal error, already
+        // reported on standard error, ended the game.
+        result.status = 1;
+    }
     result.ending = ending.ending;
     result.level = game.level_number();
     result.points = game.points();
@@ -104,8 +116,9 @@ HeadlessReplay replay_headless(const std::function<void(console::Console&)>& att
 std::string game_state_text(const HeadlessReplay& replay) {
     // The game is over when a life is lost with no spare one left: the count stands below 0 then.
     const bool game_over = replay.lives < 0;
-    return "level " + std::to_string(replay.level) + ", " + std::to_string(replay.points) + " points, " +
-           std::to_string(game_over ? 0 : replay.lives) + " lives" + (game_over ? ", game over" : "");
+    const int lives = game_over ? 0 : replay.lives;
+    return "level " + std::to_string(replay.level) + ", " + counted(replay.points, "point", "points") + ", " +
+           counted(lives, "life", "lives") + (game_over ? ", game over" : "");
 }
 
 }  // namespace tools

@@ -12,6 +12,7 @@ namespace console {
 namespace {
 
 constexpr std::size_t module_name_length = 8;
+constexpr std::size_t pointer_buffer_capacity = 4096;
 
 std::string module_name_for(std::string_view program_name) {
     std::string name;
@@ -64,6 +65,20 @@ void Console::collect_events() {
             key_buffer_.push_back(BufferedKey{std::move(press.text), press.repeat});
         }
     }
+    if (replay_ || !pointer_wanted_) return;
+    for (const PointerEvent& event : events.pointer) {
+        // A flood of moves that the program does not take is cut short; presses and releases stay.
+        if (pointer_buffer_.size() >= pointer_buffer_capacity && event.kind == PointerEvent::Kind::move) continue;
+        pointer_buffer_.push_back(event);
+    }
+}
+
+std::optional<PointerEvent> Console::poll_pointer() {
+    pointer_wanted_ = true;
+    if (pointer_buffer_.empty()) return std::nullopt;
+    const PointerEvent event = pointer_buffer_.front();
+    pointer_buffer_.pop_front();
+    return event;
 }
 
 void Console::present_screen() {

@@ -65,7 +65,8 @@ public:
     void print_text(std::string_view text, LineEnd line_end);
     void print_number(double number, LineEnd line_end);
 
-    // Keyboard, clock and waiting.
+    // Keyboard, clock and waiting. Once the program has asked for the pointer (below), a key poll
+    // gives no key while pointer events wait, so that the two come in the order they were made.
     std::string poll_key();
     void wait_or_key(int seconds);
     float clock_seconds();
@@ -82,6 +83,14 @@ public:
     // held keys stand for them; elsewhere they are read as presses. Recorded and replayed as one
     // key poll.
     std::string poll_key_or_held(std::span<const std::span<const std::string_view>> held_keys);
+
+    // The pointer (mouse, pen, finger): the next press, move or release that arrived, nothing when
+    // none waits. Does not look at the host itself: the key poll does. Pointer events are kept only
+    // from the program's first call on, and those that came during a line input are dropped as it
+    // ends; a replay has none.
+    std::optional<PointerEvent> poll_pointer();
+    // Shows a short confirmation beside the screen (the window's title, the page's status line).
+    void show_notice(const std::string& text) { host_.show_notice(text); }
 
     [[noreturn]] void end_program();
 
@@ -180,6 +189,8 @@ private:
         bool repeat = false;
     };
     std::deque<BufferedKey> key_buffer_;
+    std::deque<PointerEvent> pointer_buffer_;
+    bool pointer_wanted_ = false;
     std::uint64_t key_presses_ = 0;  // every press, also those without a key text
     std::optional<std::vector<std::string>> held_keys_;  // as the host last told them
     bool break_pending_ = false;

@@ -29,6 +29,19 @@ struct KeyPress {
     bool repeat = false;    // sent again by the keyboard's repeat while the key is held down
 };
 
+// A press, move or release of a pointer (a mouse button, a pen or a finger) at a pixel of the
+// 640 x 480 frame. A host hands over moves only while a button or finger is down, and places
+// outside the frame as the nearest pixel of its edge, so a drag that leaves the picture goes on
+// along its border.
+struct PointerEvent {
+    enum class Kind : std::uint8_t { press, move, release };
+    Kind kind = Kind::press;
+    int x = 0;
+    int y = 0;
+    bool secondary = false;  // the right mouse button (or a pen's barrel button), not the main one
+    bool operator==(const PointerEvent&) const = default;
+};
+
 // What happened at the host since the last look.
 struct HostEvents {
     std::vector<KeyPress> presses;
@@ -36,6 +49,7 @@ struct HostEvents {
     // The key texts of the keys held down now, each once, the one pressed last at the end; empty
     // when the host cannot tell which keys are held.
     std::optional<std::vector<std::string>> held;
+    std::vector<PointerEvent> pointer;  // in order; only for programs that take the pointer
 };
 
 // A stretch of the sound that a tone source schedules: one frequency from the instant asked about
@@ -95,6 +109,10 @@ public:
     // Called before a tone is queued on the attached source: a host whose audio output opens only
     // once there is something to hear opens it now.
     virtual void sound_queued() {}
+
+    // Tells the user something beside the screen (the window's title, the page's status line):
+    // a short confirmation that the 640 x 480 picture has no place for.
+    virtual void show_notice(const std::string& text) { (void)text; }
 
     // Gives the display back as the program found it; called once when the program ends.
     virtual void restore_text_console() = 0;

@@ -17,6 +17,9 @@ struct WindowSettings {
     // When the newest of several held keys is let go, the key held before it repeats again after
     // the repeat delay (a window system repeats only the newest key).
     bool resume_held_key_repeat = false;
+    // The program takes the pointer: mouse buttons (and touches, which the window system turns
+    // into them) are handed over, with the moves while a button is down.
+    bool pointer = false;
     bool operator==(const WindowSettings&) const = default;
 };
 

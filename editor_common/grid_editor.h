@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "console/console.h"
+#include "editor_common/edit_history.h"
 
 namespace editor_common {
 
@@ -20,6 +22,10 @@ inline constexpr int code_count = 16;
 // Where both editors ask their questions: row 10 of the text grid, from column 62.
 inline constexpr int prompt_row = 10;
 inline constexpr int prompt_column = 62;
+
+// Undo and redo: Ctrl+Z, and Ctrl+Y (the keyboard gives Ctrl+Shift+Z the same text).
+inline constexpr std::string_view undo_key = "\x1a";
+inline constexpr std::string_view redo_key = "\x19";
 
 // grid[x][y]: x is the column, y the row.
 using Grid = std::array<std::array<std::int16_t, grid_size>, grid_size>;
@@ -39,11 +45,19 @@ public:
     int cursor_column() const { return cursor_column_; }
     int cursor_row() const { return cursor_row_; }
     int current_code() const { return current_code_; }
+    const EditHistory& history() const { return history_; }
 
 protected:
     // What the editor asks at the start, with the cursor at (0, 0), and the file it loads.
     virtual void ask_and_load() = 0;
     virtual void handle_key(std::string_view key) = 0;
+    // Whether a drag with the pointer down paints the cells it passes; otherwise the cursor only
+    // follows it.
+    virtual bool drag_paints() const { return false; }
+    // Whether the swatch and the painting commands listen to the pointer now.
+    virtual bool pointer_paints() const { return true; }
+    // Moves the cursor to the cell, erasing and drawing it as an arrow key does.
+    virtual void place_cursor(GridPlace cell);
 
     // Moves the cursor one cell for an arrow key, between `erase` and `draw`; an arrow at the edge
     // of its range does nothing at all. Returns whether the key was an arrow key.
@@ -51,9 +65,13 @@ protected:
     bool move_cursor(std::string_view key, Erase erase, Draw draw);
 
     // The painting keys, in this order: End ends the program; the arrows move the cursor; Enter
-    // paints the current code, Delete code 0; Tab and Backspace step the current code. Any other
-    // key is ignored.
+    // paints the current code, Delete code 0; Tab and Backspace step the current code; Ctrl+Z and
+    // Ctrl+Y undo and redo. Any other key is ignored.
     void handle_painting_key(std::string_view key);
+    // Moves the cursor to `cell` unless it is there already; the erase and draw are `erase` and
+    // `draw`, as for the arrows.
+    template <typename Erase, typename Draw>
+    void move_cursor_to(GridPlace cell, Erase erase, Draw draw);
 
     void draw_cell(int x, int y);
     void draw_cursor();
@@ -72,13 +90,41 @@ protected:
     int current_code_ = 0;
 
 private:
-    // Polls the keyboard for ever and hands each key to handle_key.
+    // Polls the keyboard and the pointer for ever and hands each key to handle_key, each pointer
+    // event to handle_pointer.
     [[noreturn]] void key_loop();
+    void handle_pointer(const console::PointerEvent& event);
+    void drag_to(GridPlace cell);
+    void end_drag();
+    void paint_command(int code);  // Enter or Delete: one undo step
     void paint(int code);  // the cursor cell gets `code`
+    void set_cell(GridPlace cell, std::int16_t code);
+    void undo();
+    void redo();
     void next_code();      // Tab
     void previous_code();  // Backspace
     void show_code();
+
+    EditHistory history_;
+    // The pointer held down on the grid: the cell it was last over, whether it has left the cell
+    // it went down on (the drag paints from then on), and the code it paints.
+    struct Drag {
+        GridPlace cursor_before;  // where the cursor stood before the press moved it
+        GridPlace last;
+        bool moved = false;
+        int code = 0;
+    };
+    std::optional<Drag> drag_;
 };
+
+template <typename Erase, typename Draw>
+void GridEditor::move_cursor_to(GridPlace cell, Erase erase, Draw draw) {
+    if (cell == GridPlace{cursor_column_, cursor_row_}) return;
+    erase();
+    cursor_column_ = cell.column;
+    cursor_row_ = cell.row;
+    draw();
+}
 
 template <typename Erase, typename Draw>
 bool GridEditor::move_cursor(std::string_view key, Erase erase, Draw draw) {

@@ -31,6 +31,9 @@ private:
     void erase_corner_dot();
     void enter_region_mode();
     void handle_key(std::string_view key) override;
+    bool drag_paints() const override { return mode_ == Mode::painting; }
+    bool pointer_paints() const override { return mode_ == Mode::painting; }
+    void place_cursor(editor_common::GridPlace cell) override;
     void handle_region_key(std::string_view key);
 
     std::optional<std::string> file_to_open_;

@@ -24,6 +24,16 @@ std::string apply_fullscreen(Options& options, std::string_view) {
     return "";
 }
 
+std::string apply_windowed(Options& options, std::string_view) {
+    options.window.fullscreen = false;
+    return "";
+}
+
+std::string apply_save_settings(Options& options, std::string_view) {
+    options.save_settings = true;
+    return "";
+}
+
 std::string apply_scale(Options& options, std::string_view value) {
     const std::optional<int> scale = whole_number(value, 1, largest_scale);
     if (!scale) return "not a whole number from 1 to " + std::to_string(largest_scale);
@@ -87,11 +97,14 @@ constexpr std::string_view version_option = "version";
 // The options of every program after its own; --help and --version are read before the table.
 constexpr std::array window_options{
     OptionSpec{"fullscreen", "", "start in full screen (F11 or Alt+Enter switches back)", apply_fullscreen},
+    OptionSpec{"windowed", "", "start in a window (where the settings say full screen)", apply_windowed},
     OptionSpec{"scale", "N", "make the window N times 640 x 480 (1 to 16); by default the largest that fits",
                apply_scale},
     OptionSpec{"renderer", "KIND", "draw with the software renderer or the gpu; by default the gpu where a driver exists",
                apply_renderer},
     OptionSpec{"language", "LANG", "show the program's texts in LANG: cs Czech (the default) or en English", apply_language},
+    OptionSpec{"save-settings", "", "remember the keys, sound, scale, full screen and language of this run for the next starts",
+               apply_save_settings},
 };
 constexpr std::array help_options{
     OptionSpec{help_option, "", "show this help and end", nullptr},
@@ -125,9 +138,18 @@ std::optional<int> whole_number(std::string_view text, int lowest, int highest) 
     return value;
 }
 
+bool offers_option(const Program& program, std::string_view name) { return find_option(program, name) != nullptr; }
+
 ParsedCommandLine parse_arguments(const Program& program, std::span<const std::string_view> arguments) {
+    Options defaults;
+    defaults.sound = sound_on_by_default();
+    return parse_arguments(program, arguments, defaults);
+}
+
+ParsedCommandLine parse_arguments(const Program& program, std::span<const std::string_view> arguments,
+                                  const Options& start) {
     ParsedCommandLine parsed;
-    parsed.options.sound = sound_on_by_default();
+    parsed.options = start;
     bool options_ended = false;
     bool operand_taken = false;
     for (std::size_t index = 0; index < arguments.size(); ++index) {

@@ -25,7 +25,8 @@ struct Options {
     std::optional<std::string> replay;  // kvaplin: the recording played back
     std::optional<std::string> play;    // kvaplin: a level or pack code (or a link, or a file holding one) played
     std::optional<double> speed;        // kvaplin: the replay's pace, 1 the recorded one, 0 without waits
-    bool responsive_keys = false;       // kvaplin: the key flush keeps fresh presses (window.resume_held_key_repeat too)
+    bool responsive_keys = true;        // kvaplin: held arrows act every tick, the key flush keeps fresh presses
+    bool save_settings = false;         // the settings of this run become the remembered ones
     bool continue_play = false;         // kvaplin: start at the highest level reached before
     std::string language;               // the catalogue of the texts shown ("cs", "en"); "": the default
 };
@@ -59,6 +60,7 @@ struct Program {
     ApplyValue apply_operand = nullptr;     // at most one operand is taken
     std::span<const KeyHelp> keys{};
     console::GamepadKeys gamepad_buttons{};  // what a game controller's buttons give besides the arrows
+    bool takes_pointer = false;              // the mouse and touches edit, besides the keys
 };
 
 enum class Action { run, show_help, show_version, refuse };
@@ -72,6 +74,12 @@ struct ParsedCommandLine {
 // Reads the arguments after the program's name. The first of --help and --version wins over
 // everything after it; the first thing wrong refuses the command line.
 ParsedCommandLine parse_arguments(const Program& program, std::span<const std::string_view> arguments);
+// The same over `start` instead of the defaults (the remembered settings, say).
+ParsedCommandLine parse_arguments(const Program& program, std::span<const std::string_view> arguments,
+                                  const Options& start);
+
+// Whether the program's table or the common options hold --`name`.
+bool offers_option(const Program& program, std::string_view name);
 
 // A whole number written in decimal digits alone, within [lowest, highest]; nothing otherwise.
 std::optional<int> whole_number(std::string_view text, int lowest, int highest);

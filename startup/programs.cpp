@@ -3,12 +3,13 @@
 #include <array>
 
 #include "console/keys/keys.h"
+#include "formats/level_file.h"
 
 namespace startup {
 namespace {
 
-constexpr int lowest_level = 1;
-constexpr int highest_level = 99;
+using formats::highest_level;
+using formats::lowest_level;
 constexpr double highest_speed = 100;
 
 std::string apply_level(Options& options, std::string_view value) {
@@ -51,7 +52,11 @@ std::string apply_speed(Options& options, std::string_view value) {
 
 std::string apply_responsive_keys(Options& options, std::string_view) {
     options.responsive_keys = true;
-    options.window.resume_held_key_repeat = true;
+    return "";
+}
+
+std::string apply_classic_keys(Options& options, std::string_view) {
+    options.responsive_keys = false;
     return "";
 }
 
@@ -69,8 +74,11 @@ std::string apply_picture_file(Options& options, std::string_view value) {
 constexpr std::array kvaplin_options{
     OptionSpec{"level", "N", "start at level N (1 to 99) instead of level 1", apply_level},
     OptionSpec{"continue", "", "start at the highest level reached in this directory before", apply_continue},
+    OptionSpec{"classic-keys", "",
+               "one key per tick as it comes, every other key of the tick dropped; held keys step at the keyboard's repeat",
+               apply_classic_keys},
     OptionSpec{"responsive-keys", "",
-               "drop only a held key's repeats between ticks, never a fresh press",
+               "the default: held arrows step every tick, a fresh press is never dropped",
                apply_responsive_keys},
     OptionSpec{"sound", "", "sound on for this run", apply_sound_on},
     OptionSpec{"no-sound", "", "sound off for this run", apply_sound_off},
@@ -104,6 +112,8 @@ constexpr std::array kvedit_keys{
     KeyHelp{"Delete", "paint code 0 (empty)"},
     KeyHelp{"Tab, Backspace", "next or previous tile code"},
     KeyHelp{"s", "save: asks for the title, then the level number"},
+    KeyHelp{"Ctrl+Z, Ctrl+Y", "undo, redo (also Ctrl+Shift+Z)"},
+    KeyHelp{"mouse, touch", "a click on a cell moves the cursor there; on the swatch: next (right half) or previous code"},
     KeyHelp{"End", "end the program (without saving)"},
     KeyHelp{"F11, Alt+Enter", "full screen on or off"},
 };
@@ -114,6 +124,8 @@ constexpr std::array obredit_keys{
     KeyHelp{"Delete", "paint colour 0 (black)"},
     KeyHelp{"Tab, Backspace", "next or previous colour"},
     KeyHelp{"s", "save: the arrows set the size, Enter asks for the name"},
+    KeyHelp{"Ctrl+Z, Ctrl+Y", "undo, redo (also Ctrl+Shift+Z)"},
+    KeyHelp{"mouse, touch", "a click moves the cursor, a drag paints (the right button paints 0); the swatch: next or previous colour"},
     KeyHelp{"End", "end the program (without saving)"},
     KeyHelp{"F11, Alt+Enter", "full screen on or off"},
 };
@@ -159,6 +171,7 @@ const Program& kvedit_program() {
         .options = kvedit_options,
         .keys = kvedit_keys,
         .gamepad_buttons = editor_gamepad,
+        .takes_pointer = true,
     };
     return program;
 }
@@ -172,6 +185,7 @@ const Program& obredit_program() {
         .apply_operand = apply_picture_file,
         .keys = obredit_keys,
         .gamepad_buttons = editor_gamepad,
+        .takes_pointer = true,
     };
     return program;
 }

@@ -32,7 +32,11 @@ std::vector<std::string> extensions_of(const Program& program) {
 std::optional<Options> recorded_options(const Program& program, const console::RecordingHeader& header,
                                         const Options& typed, std::string& wrong) {
     const std::vector<std::string_view> arguments(header.options.begin(), header.options.end());
-    const ParsedCommandLine parsed = parse_arguments(program, arguments);
+    // A recording made before the keys were responsive by default says so by naming no keys.
+    Options made_before{};
+    made_before.responsive_keys = false;
+    made_before.sound = sound_on_by_default();
+    const ParsedCommandLine parsed = parse_arguments(program, arguments, made_before);
     if (parsed.action != Action::run) {
         wrong = parsed.action == Action::refuse ? parsed.error : "its options ask for no run";
         return std::nullopt;
@@ -41,7 +45,6 @@ std::optional<Options> recorded_options(const Program& program, const console::R
     options.level = parsed.options.level;
     options.sound = parsed.options.sound;
     options.responsive_keys = parsed.options.responsive_keys;
-    options.window.resume_held_key_repeat = parsed.options.window.resume_held_key_repeat;
     return options;
 }
 
@@ -75,7 +78,7 @@ std::vector<std::string> recorded_arguments(const Options& options) {
     std::vector<std::string> arguments;
     if (options.level) arguments.insert(arguments.end(), {"--level", std::to_string(*options.level)});
     arguments.emplace_back(options.sound ? "--sound" : "--no-sound");
-    if (options.responsive_keys) arguments.emplace_back("--responsive-keys");
+    arguments.emplace_back(options.responsive_keys ? "--responsive-keys" : "--classic-keys");
     return arguments;
 }
 

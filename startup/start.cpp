@@ -8,6 +8,7 @@
 #include "console/files/plain_file.h"
 #include "console/hosts/window_launch.h"
 #include "startup/recordings.h"
+#include "startup/settings_file.h"
 
 namespace startup {
 namespace {
@@ -15,10 +16,10 @@ namespace {
 // The window's settings, with sound asked for when the program has a sound switch that is on.
 console::WindowSettings window_settings(const Program& program, const Options& options) {
     console::WindowSettings window = options.window;
-    // std::any_of over the range: the web toolchain's library has no std::ranges::any_of.
-    const auto offers_sound = std::any_of(program.options.begin(), program.options.end(),
-                                          [](const OptionSpec& spec) { return spec.name == "sound"; });
-    window.sound = options.sound && offers_sound;
+    window.sound = options.sound && offers_option(program, "sound");
+    // With responsive keys a key still held repeats again when a newer one is let go.
+    window.resume_held_key_repeat = options.responsive_keys && offers_option(program, "classic-keys");
+    window.pointer = program.takes_pointer;
     return window;
 }
 
@@ -27,14 +28,15 @@ console::WindowSettings window_settings(const Program& program, const Options& o
 int start(const Program& program, int argc, const char* const* argv, const ProgramBody& body,
           const OptionsCheck& check) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    ParsedCommandLine parsed = parse_arguments(program, arguments);
     std::string out;
     std::string error;
+    ParsedCommandLine parsed = options_for_run(program, arguments, settings_file_path(), error);
     if (const std::optional<int> status = answer_without_running(program, parsed, out, error)) {
         console::write_text(stdout, out);
         console::write_text(stderr, error);
         return *status;
     }
+    console::write_text(stderr, error);
     if (check) {
         if (const std::string refused = check(parsed.options); !refused.empty()) {
             console::write_text(stderr, {program.name, ": ", refused, "\n"});

@@ -27,6 +27,7 @@ export const page = {
   refused: '',        // why the program was not started (a bad query, a page opened as a file)
   keysPressed: 0,     // key presses that reached the program
   responsiveKeys: false,
+  language: '',       // the code of the language the program shows, '' for its default
   levelReached: null,
   questions: [],      // the text of every question the Files panel asked
 };

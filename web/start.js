@@ -6,18 +6,19 @@
 // after the first frame, the Files panel when it first opens.
 import {hooks, page, program, query, canvas, plainName, playDirectory} from './page.js';
 import {openPlayDirectory, offerToContinue} from './program_files.js';
-import './switches.js';
+import {languages} from './switches.js';
 import {showFocusHint} from './focus.js';
 import {toggleFullscreen} from './full_screen.js';
 import {screen} from './screen_fit.js';
 import {loadTouchPad} from './stage.js';
 import * as share from './share.js';
 
-// The query as the program's command line: ?level=N, ?continue=1, ?sound=1, ?file=NAME; the
-// responsive keys switch.
+// The query as the program's command line: ?level=N, ?continue=1, ?sound=1, ?file=NAME, ?lang=CODE;
+// the responsive keys and language switches.
 function programArguments() {
   const args = [];
   if (page.responsiveKeys) args.push('--responsive-keys');
+  if (page.language) args.push('--language', page.language);
   if (program === 'kvaplin' && query.get('continue') === '1') args.push('--continue');
   if (query.has('level') && (program === 'kvaplin' || program === 'kvedit')) args.push('--level', query.get('level'));
   if (program === 'kvaplin' && query.has('sound')) args.push(query.get('sound') === '1' ? '--sound' : '--no-sound');
@@ -35,6 +36,9 @@ function queryProblem() {
   }
   if (program === 'kvaplin' && query.has('sound') && !['0', '1'].includes(query.get('sound'))) {
     return `The sound is on with ?sound=1 and off with ?sound=0; '${query.get('sound')}' is neither.`;
+  }
+  if (query.has('lang') && !languages.includes(query.get('lang'))) {
+    return `There is no language '${query.get('lang')}'; the languages are ${languages.join(', ')}.`;
   }
   if (program === 'obredit' && query.has('file') && !plainName.test(query.get('file'))) {
     return `'${query.get('file')}' is not the name of a picture in the play directory: a name is letters, ` +

@@ -1,7 +1,9 @@
-// The game's switches in the page's header, which the game takes only at its start: Sound (the
-// query's ?sound=1) and Responsive keys (kept in this browser; on a touch screen on unless the
-// player has chosen otherwise). A change starts the game again, at once while nothing has been
-// played, else only when the player says so. Start again (Enter after the end) is here too.
+// The switches in the page's header, which a program takes only at its start: Sound (the query's
+// ?sound=1) and Responsive keys (kept in this browser; on a touch screen on unless the player has
+// chosen otherwise) for the game, and the language of all three programs (kept in this browser;
+// the query's ?lang=CODE for one visit). A change starts the program again, at once while nothing
+// has been played, else only when the player says so. Start again (Enter after the end) is here
+// too.
 import {page, program, query, canvas} from './page.js';
 import {keysToProgram} from './focus.js';
 
@@ -45,6 +47,31 @@ function setResponsiveKeys(on) {
 touchScreenDefault();
 page.responsiveKeys = program === 'kvaplin' && responsiveKeysOn();
 
+// The languages the programs are built with; the first one they show when none is chosen.
+const languageSwitch = document.getElementById('language');
+export const languages = languageSwitch.dataset.languages.split(' ');
+const defaultLanguage = 'cs';
+const languageItem = 'kvaplin.language';
+
+function storedLanguage() {
+  try {
+    return localStorage.getItem(languageItem) ?? '';
+  } catch (error) {
+    return '';
+  }
+}
+
+function storeLanguage(code) {
+  try {
+    localStorage.setItem(languageItem, code);
+  } catch (error) {
+    console.error(program + ': the language could not be kept in this browser: ' + error);
+  }
+}
+
+// The query's language for this visit, else the one kept; a code no program has shows the default.
+page.language = [query.get('lang'), storedLanguage()].find((code) => languages.includes(code)) ?? '';
+
 export function restart() {
   page.storing.then(() => location.reload());
 }
@@ -57,8 +84,9 @@ function askBeforeRestart(what, restartWith, keepAsItWas) {
     return;
   }
   const question = document.getElementById('restart-question');
-  question.querySelector('p').textContent =
-    what + ' takes effect when the game starts again; the game in progress is then lost.';
+  question.querySelector('p').textContent = program === 'kvaplin'
+    ? what + ' takes effect when the game starts again; the game in progress is then lost.'
+    : what + ' takes effect when ' + program + ' starts again; what is not saved is then lost.';
   question.hidden = false;
   const answer = (yes) => {
     question.hidden = true;
@@ -101,6 +129,20 @@ if (program === 'kvaplin') {
     }, () => { responsiveKeysSwitch.checked = !responsiveKeysSwitch.checked; });
   });
 }
+
+// Each language under its English name ("Czech", "English").
+const languageNames = new Intl.DisplayNames(['en'], {type: 'language'});
+for (const code of languages) languageSwitch.add(new Option(languageNames.of(code), code));
+languageSwitch.value = page.language || defaultLanguage;
+languageSwitch.addEventListener('change', () => {
+  const chosen = languageSwitch.value;
+  askBeforeRestart(languageNames.of(chosen), () => {
+    storeLanguage(chosen);
+    query.delete('lang');
+    page.storing.then(() => { location.search = query.toString(); });
+  }, () => { languageSwitch.value = page.language || defaultLanguage; });
+});
+
 canvas.addEventListener('keydown', () => { page.keysPressed++; });
 
 document.getElementById('restart').addEventListener('click', restart);

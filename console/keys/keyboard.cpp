@@ -39,6 +39,7 @@ std::string Console::poll_key() {
 }
 
 std::string Console::live_poll_key() {
+    if (!pointer_buffer_.empty()) return std::string(key::none);
     if (key_buffer_.empty()) {
         sleep_briefly_if_idle();
         if (key_buffer_.empty()) return std::string(key::none);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "console/console.h"
@@ -339,7 +340,11 @@ private:
 
 std::string Console::line_input(std::string_view prompt, int target_length) {
     print_text(prompt, LineEnd::no);
+    // A click made while the question stands is no edit: the pointer is not heard meanwhile.
+    pointer_buffer_.clear();
+    const bool pointer_wanted = std::exchange(pointer_wanted_, false);
     std::string line = LineEditor(*this).edit();
+    pointer_wanted_ = pointer_wanted;
     if (target_length > 0) line.resize(static_cast<std::size_t>(target_length), ' ');
     return line;
 }

@@ -59,6 +59,12 @@ public:
 // The largest recording that is read; a day of play at a key every tick stays far below it.
 inline constexpr std::size_t recording_size_limit = 64u * 1024 * 1024;
 
+// A recording holds at most a day of play: its inputs' times add up to at most 24 hours, and its
+// key polls (each "k" line, each "e" line by its count) to at most one a millisecond of that, so
+// that any recording that is read replays in a bounded time.
+inline constexpr std::int64_t recording_time_limit_ms = 24LL * 60 * 60 * 1000;
+inline constexpr std::int64_t recording_poll_limit = recording_time_limit_ms;
+
 // Raises RecordingError for anything that is not a whole, undamaged recording in this format.
 Recording parse_recording(std::string_view text);
 Recording read_recording(const std::filesystem::path& path);
@@ -99,6 +105,9 @@ private:
     std::uint32_t pending_polls_ = 0;
     std::chrono::milliseconds pending_first_{0};
     std::chrono::milliseconds pending_last_{0};
+    // A run of empty polls holds only polls the same time apart, so that a reader, which spreads
+    // a run's polls evenly over its span, gives each its own time back.
+    std::chrono::milliseconds pending_step_{0};
     bool finished_ = false;
     std::string failure_;
 };

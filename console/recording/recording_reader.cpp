@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "console/compression/crc32.h"
 #include "console/files/whole_file.h"
 #include "console/recording/recording_file.h"
 #include "console/recording/recording_text.h"
@@ -96,7 +97,7 @@ public:
         }
         crc_before_ = crc_;
         const std::string_view line = text_.substr(position_, feed - position_);
-        crc_ = crc_of(crc_, text_.substr(position_, feed + 1 - position_));
+        crc_ = compression::crc32_of(text_.substr(position_, feed + 1 - position_), crc_);
         position_ = feed + 1;
         ++number_;
         if (line.find('\r') != std::string_view::npos) refuse(number_, "holds a carriage return; recordings have line feeds only");
@@ -175,6 +176,7 @@ RecordingHeader read_header(LineReader& lines) {
 std::vector<std::string_view> read_inputs(LineReader& lines, std::vector<RecordingLine>& out) {
     milliseconds last_at{0};
     std::optional<std::int32_t> last_clock;
+    std::int64_t polls = 0;
     for (;;) {
         const std::string_view text = lines.next("its end line");
         const auto tokens = tokens_of(text);
@@ -250,6 +252,14 @@ std::vector<std::string_view> read_inputs(LineReader& lines, std::vector<Recordi
         default: refuse(lines.number(), "not an input");
         }
         last_at = line.first.at + line.span;
+        if (line.first.kind == RecordedInput::Kind::key || line.first.kind == RecordedInput::Kind::no_key) {
+            polls += line.count;
+        }
+        if (last_at.count() > recording_time_limit_ms) refuse(lines.number(), "the recording is longer than 24 hours");
+        if (polls > recording_poll_limit) {
+            refuse(lines.number(), "the recording holds more key polls than " + std::to_string(recording_poll_limit) +
+                                       ", one a millisecond for 24 hours");
+        }
         out.push_back(std::move(line));
     }
 }

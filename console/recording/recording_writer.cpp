@@ -1,6 +1,7 @@
 // Writing a recording as the inputs come.
 #include <algorithm>
 
+#include "console/compression/crc32.h"
 #include "console/recording/recording_file.h"
 #include "console/recording/recording_text.h"
 
@@ -42,7 +43,7 @@ RecordingWriter::~RecordingWriter() {
 }
 
 void RecordingWriter::write_line(const std::string& line) {
-    crc_ = crc_of(crc_, line);
+    crc_ = compression::crc32_of(line, crc_);
     if (!failure_.empty()) return;
     if (!file_) {
         if (path_.empty()) text_ += line;
@@ -71,7 +72,12 @@ void RecordingWriter::record(const RecordedInput& input) {
     if (finished_) return;
     const milliseconds at = std::max(input.at, pending_polls_ > 0 ? pending_last_ : last_at_);
     if (input.kind == RecordedInput::Kind::no_key) {
-        if (pending_polls_ == 0) pending_first_ = at;
+        if (pending_polls_ > 1 && at - pending_last_ != pending_step_) write_pending_polls();
+        if (pending_polls_ == 0) {
+            pending_first_ = at;
+        } else if (pending_polls_ == 1) {
+            pending_step_ = at - pending_first_;
+        }
         pending_last_ = at;
         ++pending_polls_;
         return;

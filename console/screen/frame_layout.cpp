@@ -1,6 +1,7 @@
 #include "console/screen/frame_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "console/host.h"
 
@@ -26,6 +27,15 @@ PictureRect letterbox(int output_width, int output_height) {
         }
     }
     return {(output_width - width) / 2, (output_height - height) / 2, width, height};
+}
+
+FramePoint frame_point(const PictureRect& picture, double x, double y) {
+    if (picture.width <= 0 || picture.height <= 0) return {};
+    const auto along = [](double at, int start, int length, int pixels) {
+        const double pixel = std::floor((at - start) * pixels / length);
+        return static_cast<int>(std::clamp(pixel, 0.0, pixels - 1.0));
+    };
+    return {along(x, picture.x, picture.width, screen_width), along(y, picture.y, picture.height, screen_height)};
 }
 
 }  // namespace console

@@ -17,4 +17,13 @@ struct PictureRect {
 // shrunk to the largest size of the screen's shape that fits.
 PictureRect letterbox(int output_width, int output_height);
 
+struct FramePoint {
+    int x = 0, y = 0;
+    bool operator==(const FramePoint&) const = default;
+};
+
+// The frame pixel shown at point (x, y) of an output whose picture lies at `picture`; a point on
+// the bars around it, or beyond the output, gives the nearest pixel of the frame's edge.
+FramePoint frame_point(const PictureRect& picture, double x, double y);
+
 }  // namespace console

@@ -78,4 +78,45 @@ TEST(DeadEnds, APitWithoutTheDoorIsOneAndABonusLevelHasNone) {
     EXPECT_EQ(tools::find_dead_ends(tools::PlayModel(drawn(coin_beyond_a_hole), 20)).cells, 0);
 }
 
+// Two ways into the room of the door: through the hole under the coin, which eats it, and
+// through the other hole, which leaves it uneaten. The room is a dead end by the second way,
+// whatever the first: from it the coin is out of reach.
+TEST(DeadEnds, OneWayLeavingACoinUneatenIsEnough) {
+    const std::vector<std::string> two_holes{
+        "#########",
+        "#.o.S...#",
+        "##.###.##",
+        "#.......#",
+        "#.......#",
+        "#.......#",
+        "#......D#",
+        "#########",
+    };
+    const tools::DeadEnds dead = tools::find_dead_ends(tools::PlayModel(drawn(two_holes), 3));
+    // The room (7 x 4), the hole without the coin and the cell over it; not the hole under the coin,
+    // which every way to it passes the coin to reach.
+    EXPECT_EQ(dead.cells, 7 * 4 + 2);
+    EXPECT_TRUE(has_cell(dead.entered_at, 6, 2));
+    EXPECT_FALSE(has_cell(dead.entered_at, 2, 2));
+}
+
+// The door at the end of a ledge, entered only by a step after which the figure falls on through
+// it: the ledge is no dead end, since that step wins once the coin is eaten; the shaft below the
+// door, which a jump cannot climb out of, is one.
+TEST(DeadEnds, ADoorPassedInMidTickIsReached) {
+    const std::vector<std::string> door_over_a_shaft{
+        "###########",
+        "#........##",
+        "#S.o.....D#",
+        "#########.#",
+        "#########.#",
+        "#########.#",
+        "#########.#",
+        "###########",
+    };
+    const tools::DeadEnds dead = tools::find_dead_ends(tools::PlayModel(drawn(door_over_a_shaft), 3));
+    EXPECT_EQ(dead.cells, 4);
+    EXPECT_TRUE(has_cell(dead.entered_at, 9, 3));
+}
+
 }  // namespace

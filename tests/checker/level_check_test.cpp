@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -116,10 +117,44 @@ TEST(LevelCheck, BonusLevelWithoutADoorInReachIsWonByItsClock) {
     EXPECT_NE(check.report.find("clock"), std::string::npos) << check.report;
 }
 
+// On a bonus level a coin shuts the door. The coin right above the door is on the shortest way
+// (a step onto it falls through the door, shut by then); the win jumps over the coin and comes
+// back to the door from below or beside it.
+TEST(LevelCheck, BonusLevelWithACoinAboveTheDoorIsWonByTheDoorWithoutTheCoin) {
+    const auto level = drawn({
+        "##########",
+        "#........#",
+        "#S..o....#",
+        "####D....#",
+        "####.....#",
+        "##########",
+    });
+    const tools::LevelCheck check = tools::check_level(level, 10);
+    EXPECT_TRUE(check.passed) << check.report;
+    EXPECT_NE(check.report.find("won by the door"), std::string::npos) << check.report;
+}
+
 TEST(LevelCheck, ALevelWithoutStartFails) {
     const tools::LevelCheck check = tools::check_level(drawn({"#####", "#.D.#", "#####"}), 4);
     EXPECT_FALSE(check.passed);
     EXPECT_NE(check.report.find("no start"), std::string::npos) << check.report;
+}
+
+TEST(LevelCheck, ALevelWithMoreCoinsAndMedkitsThanTheCheckerFollowsIsRefusedSayingSo) {
+    // 11 rows of 47 coins and one medkit: 518 pickups, above the 512 the checker follows.
+    std::vector<std::string> rows{std::string(49, '#'), "#SD" + std::string(46, '#')};
+    for (int row = 0; row < 11; ++row) rows.push_back("#" + std::string(46, 'o') + "+#");
+    rows.push_back(std::string(49, '#'));
+    try {
+        tools::check_level(drawn(rows), 4);
+        ADD_FAILURE() << "the level was checked";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_EQ(std::string(error.what()), "the level holds more than 512 coins and medkits, the most the level checker "
+                                             "follows (the game plays it, but it cannot be checked or shared)");
+    }
+    rows.resize(12);  // 10 rows, 480 pickups: within the limit
+    rows.push_back(std::string(49, '#'));
+    EXPECT_NO_THROW(tools::check_level(drawn(rows), 4, false));
 }
 
 // A start cell over a shaft that runs out of the bottom of the map.

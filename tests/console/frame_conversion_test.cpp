@@ -43,6 +43,31 @@ TEST(Letterbox, WholeScaleCentredOrShrunkToFit) {
     }
 }
 
+TEST(FramePoint, AnOutputPointGivesTheFramePixelShownThere) {
+    const PictureRect doubled{320, 60, 1280, 960};  // a 1920 x 1080 output at scale 2
+    const PictureRect halved{0, 120, 320, 240};
+    const struct {
+        PictureRect picture;
+        double x, y;
+        FramePoint pixel;
+    } cases[] = {
+        {doubled, 320, 60, {0, 0}},
+        {doubled, 321.9, 61.5, {0, 0}},
+        {doubled, 322, 62, {1, 1}},
+        {doubled, 320 + 2 * 235 + 1, 60 + 2 * 125, {235, 125}},
+        {doubled, 1599, 1019, {639, 479}},
+        {doubled, 10, 5, {0, 0}},           // on the bars: the nearest edge pixel
+        {doubled, 1919, 500, {639, 220}},
+        {doubled, -40, 2000, {0, 479}},     // beyond the output, in a drag
+        {halved, 100, 120, {200, 0}},
+        {halved, 319, 359, {638, 478}},
+        {{0, 0, 0, 0}, 5, 5, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(frame_point(c.picture, c.x, c.y), c.pixel) << c.x << ", " << c.y;
+    }
+}
+
 // The palette's colours as 0xRRGGBB, from the fixed table of the screen's colours.
 std::uint32_t rgb_of(int index) {
     const Rgb& rgb = palette[static_cast<std::size_t>(index)];

@@ -117,6 +117,23 @@ TEST(KeyAssembler, ControlAndAltCombinationsDropTheirText) {
     EXPECT_EQ(texts(keys.take_ready(3ms)), (std::vector<std::string>{"\x01", "", "", "a"}));
 }
 
+TEST(KeyAssembler, UndoAndRedoKeysGiveTheirControlCodes) {
+    // Ctrl+Z is SUB (26), Ctrl+Y EM (25); Ctrl+Shift+Z is redo too and gives Ctrl+Y's code.
+    const int letter_y = 24;
+    const int letter_z = 25;
+    KeyDown ctrl_shift_z = letter(letter_z, true);
+    ctrl_shift_z.shift = true;
+    KeyDown shift_z = letter(letter_z);
+    shift_z.shift = true;
+    KeyAssembler keys;
+    keys.key_down(letter(letter_z, true), 0ms);
+    keys.key_down(letter(letter_y, true), 1ms);
+    keys.key_down(ctrl_shift_z, 2ms);
+    keys.key_down(shift_z, 3ms);
+    keys.text_input("Z", 3ms);
+    EXPECT_EQ(texts(keys.take_ready(3ms)), (std::vector<std::string>{"\x1a", "\x19", "\x19", "Z"}));
+}
+
 TEST(KeyAssembler, BreakKeyAndWindowCommands) {
     KeyAssembler keys;
     EXPECT_EQ(keys.key_down(named(Key::f11), 0ms), Kind::toggle_fullscreen);

@@ -131,7 +131,9 @@ TEST(RecordingFile, GivesBackWhatWasWritten) {
     add(RecordedInput::waited(-1), 402);
     add(RecordedInput::waited(30), 5000);
     add(RecordedInput::polled(""), 5000);
-    add(RecordedInput::break_pressed(), 5001);
+    // Empty polls not the same time apart, as a run of the file spreads them and then one more.
+    for (const int at_ms : {5000, 5000, 5001, 5002, 5002, 5010, 5013, 5016, 5017}) add(RecordedInput::polled(""), at_ms);
+    add(RecordedInput::break_pressed(), 5020);
     writer.finish(RecordingEnd::break_key);
 
     const Recording recording = parse_recording(writer.text());
@@ -213,6 +215,13 @@ std::vector<Refusal> refusals() {
         {"clock change first", with_input("c 0 +5"), "first clock reading"},
         {"clock past midnight", with_input("c 0 8640000"), "time of day"},
         {"clock below zero", sealed(header_lines + "c 0 3\nc 0 -4\n"), "time of day"},
+        {"more polls than a day holds", with_input("e 0 86400001 86400000"),
+         "line 6: the recording holds more key polls than 86400000, one a millisecond for 24 hours"},
+        {"polls of many lines past a day's",
+         sealed(header_lines + "e 0 43200000 43199999\ne 1 43200000 43199999\nk 0 a\n"),
+         "line 8: the recording holds more key polls than 86400000"},
+        {"longer than a day", sealed(header_lines + "e 0 2 86400000\ne 1\n"),
+         "line 7: the recording is longer than 24 hours"},
         {"wait without seconds", with_input("w 0"), "seconds"},
         {"wait of words", with_input("w 0 x"), "seconds"},
         {"unknown ending", header_lines + "end crashed 00000000\n", "how the program ended"},

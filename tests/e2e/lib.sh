@@ -23,6 +23,8 @@ require_built() {
 # frames of a failing test, when KEEP_SCRATCH is set).
 make_scratch() {
   scratch=$(mktemp -d)
+  # The programs' remembered settings are the test's own, not those of whoever runs it.
+  export XDG_CONFIG_HOME=$scratch/config
   xvfb_pid=
   program_pid=
   trap remove_scratch EXIT
@@ -114,6 +116,26 @@ play_frame_script() {
         xdotool key --delay 150 $rest
         sleep 0.15 ;;
       type) xdotool type --delay 150 "$rest"; sleep 0.15 ;;
+      click)
+        # shellcheck disable=SC2046,SC2086  # the numbers are words
+        xdotool mousemove --window "$window" $(window_point "$window" $rest) click 1
+        sleep 0.15 ;;
+      drag)
+        # One jump of the mouse to each further point, the button down from the first to the last.
+        # shellcheck disable=SC2086  # the numbers are words
+        set -- $rest
+        # shellcheck disable=SC2046  # the point's two numbers are words
+        xdotool mousemove --window "$window" $(window_point "$window" "$1" "$2") mousedown 1
+        sleep 0.15
+        shift 2
+        while [ $# -ge 2 ]; do
+          # shellcheck disable=SC2046  # the point's two numbers are words
+          xdotool mousemove --window "$window" $(window_point "$window" "$1" "$2")
+          sleep 0.15
+          shift 2
+        done
+        xdotool mouseup 1
+        sleep 0.15 ;;
       wait) sleep "$(awk -v ms="$rest" 'BEGIN { print ms / 1000 }')" ;;
       shot)
         # Each shot is a screen that stays once drawn; a loaded machine may take longer to draw
@@ -130,14 +152,24 @@ play_frame_script() {
   done <"$script"
 }
 
+# "X Y" of the middle of screen pixel ($2, $3) in window $1, for xdotool's mousemove --window: the
+# screen lies in the window at a whole-number scale, centred.
+window_point() {
+  local WIDTH HEIGHT factor
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+  factor=$((WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480))
+  [ "$factor" -ge 1 ] || factor=1
+  echo "$(((WIDTH - 640 * factor) / 2 + $2 * factor + factor / 2)) $(((HEIGHT - 480 * factor) / 2 + $3 * factor + factor / 2))"
+}
+
 # Renders frame script $3 with program $2 (kvaplin, kvedit or obredit) of build directory $1 on the
 # headless host in a copy of directory $4, into directory $5.
 render_frame_script() {
-  local build=$1 program=$2 script=$3 work=$4 frames=$5 copy
+  local build=$1 program=$2 script=$3 work=$4 frames=$5 language=${6:-} copy
   copy=$(mktemp -d)
   cp -a "$work/." "$copy/"
   mkdir -p "$frames"
-  "$build/tests/e2e/headless_frames" "$program" "$copy" "$script" "$frames"
+  "$build/tests/e2e/headless_frames" "$program" "$copy" "$script" "$frames" ${language:+"$language"}
   local status=$?
   rm -rf "$copy"
   return $status

@@ -4,15 +4,15 @@
 # The window system repeats only the newest key held: after a tap Right falls silent although it
 # is held. So the test lets go of Right and presses it again with each tap, in one batch of events
 # just before the Up, as a player does who sees the figure stop.
-#   - With --responsive-keys every tap jumps: the tick that reads the fresh Right keeps the fresh
-#     Up for the next tick (at least 9 of 10 are asked for, to allow one tap that a slow machine
-#     lands in the air of the jump before). And Right, still held after the tap, repeats again
-#     after the repeat delay, so the figure runs on to the wall at the end of its floor (column 46).
-#   - Without it the tick rules drop the tap: the Up comes right behind a fresh Right, within a
-#     millisecond; the tick that reads the Right drops the Up with its key flush, and a tick that
+#   - With the responsive keys (the default) every tap jumps: the tick that reads the fresh Right
+#     keeps the fresh Up for the next tick (at least 9 of 10 are asked for, to allow one tap that a slow machine
+#     lands in the air of the jump before). And Right, still held after the tap, steps on every
+#     tick, so the figure runs on to the wall at the end of its floor (column 46).
+#   - With --classic-keys the tick rules drop the tap: the Up comes right behind a fresh Right,
+#     within a millisecond; the tick that reads the Right drops the Up with its key flush, and a tick that
 #     read a key before drops both. An Up is read only when that tick's flush falls into the
 #     millisecond between the two presses, about one tap in a hundred (of ticks of at least 60
-#     ms): the test allows 2 of 10, against the 9 asked for with the option. Nor does Right repeat
+#     ms): the test allows 2 of 10, against the 9 asked for without it. Nor does Right repeat
 #     after the first tap, so the figure stops short of the wall.
 # Usage: running_jump.sh BUILD_DIR
 set -euo pipefail
@@ -76,13 +76,13 @@ run() {
   echo "$jumps $column"
 }
 
-read -r classic classic_column < <(run)
-echo "running_jump: without the option $classic of $taps taps jumped; the figure stopped at column $classic_column"
-read -r responsive column < <(run --responsive-keys)
-echo "running_jump: with --responsive-keys $responsive of $taps taps jumped; the figure ended at column $column"
+read -r classic classic_column < <(run --classic-keys)
+echo "running_jump: with --classic-keys $classic of $taps taps jumped; the figure stopped at column $classic_column"
+read -r responsive column < <(run)
+echo "running_jump: with the responsive keys $responsive of $taps taps jumped; the figure ended at column $column"
 
-[ "$responsive" -ge 9 ] || fail "with --responsive-keys only $responsive of $taps taps jumped"
-[ "$column" = 46 ] || fail "with --responsive-keys the figure stopped at column $column, not at the wall (46)"
-[ "$classic" -le 2 ] || fail "without the option $classic of $taps taps jumped: the key flush drops nearly every one"
-[ "$classic_column" != 46 ] || fail "without the option the figure ran to the wall: Right repeated after a tap"
+[ "$responsive" -ge 9 ] || fail "with the responsive keys only $responsive of $taps taps jumped"
+[ "$column" = 46 ] || fail "with the responsive keys the figure stopped at column $column, not at the wall (46)"
+[ "$classic" -le 2 ] || fail "with --classic-keys $classic of $taps taps jumped: the key flush drops nearly every one"
+[ "$classic_column" != 46 ] || fail "with --classic-keys the figure ran to the wall: Right repeated after a tap"
 echo "running_jump: ok"

@@ -136,9 +136,13 @@ TEST_F(RecordingReplayTest, ReplaysToTheSameFramesAtAnySpeed) {
         const double expected_ms = speed == 0 ? 0 : in_ms(recorded.ended) / speed;
         const double tolerance_ms = speed == 0 ? 0 : 4.0 / speed;
         EXPECT_NEAR(in_ms(replayed.ended), expected_ms, tolerance_ms);
-        // A recording of the replay is the same recording, ended by running out of inputs.
+        // A recording of the replay is the same recording, ended by running out of inputs. At
+        // speed 0 nothing paces the inputs: their times, and so the runs of empty polls, are the
+        // replay's own.
         const console::Recording again = console::parse_recording(replayed.recording);
-        EXPECT_EQ(again.lines.size(), recording.lines.size());
+        if (speed != 0) {
+            EXPECT_EQ(again.lines.size(), recording.lines.size());
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -64,6 +65,27 @@ inline std::string text_at(const console::Frame& frame, int row, int column, int
     return console::testing::text_at(frame, row, column, length);
 }
 
+// Scripted pointer events, each 5 ms after the event before.
+// The pointer pressed and released at screen pixel (x, y).
+inline void click(console::HeadlessHost& host, int x, int y) { host.click_after(5ms, x, y); }
+
+inline void pointer(console::HeadlessHost& host, console::PointerEvent::Kind kind, int x, int y, bool secondary = false) {
+    host.pointer_after(5ms, {kind, x, y, secondary});
+}
+
+// A drag with the pointer down through the screen pixels `points`, one move event each.
+inline void drag(console::HeadlessHost& host, const std::vector<std::pair<int, int>>& points) {
+    using Kind = console::PointerEvent::Kind;
+    for (std::size_t index = 0; index < points.size(); ++index) {
+        pointer(host, index == 0 ? Kind::press : Kind::move, points[index].first, points[index].second);
+    }
+    pointer(host, Kind::release, points.back().first, points.back().second);
+}
+
+inline void press(console::HeadlessHost& host, std::string_view key, int times = 1) {
+    for (int i = 0; i < times; ++i) host.press_after(5ms, std::string(key));
+}
+
 // Scripted keys for an editor on the headless host; each key comes 5 ms after the one before.
 class EditorSession : public ::testing::Test {
 protected:
@@ -75,6 +97,8 @@ protected:
         type(text);
         press(console::key::enter);
     }
+    void click(int x, int y) { test::click(host, x, y); }
+    void drag(const std::vector<std::pair<int, int>>& points) { test::drag(host, points); }
 
     ScratchDirectory directory;
     console::HeadlessHost host;
@@ -83,6 +107,9 @@ protected:
 // One editor program, named `module` in its reports, on the headless host.
 template <typename Editor>
 class ProgramSession : public EditorSession {
+public:
+    using EditorType = Editor;
+
 protected:
     explicit ProgramSession(std::string_view module) : console(host, module) {}
 

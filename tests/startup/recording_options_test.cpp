@@ -102,7 +102,7 @@ TEST(RecordingOptions, ARecordingKeepsTheLevelSoundAndDataFilesAndAReplayTakesTh
     const console::Recording recording = console::read_recording("game.rec");
     EXPECT_EQ(recording.header.program, "kvaplin");
     EXPECT_EQ(recording.header.version, build_version());
-    EXPECT_EQ(recording.header.options, (std::vector<std::string>{"--level", "7", "--sound"}));
+    EXPECT_EQ(recording.header.options, (std::vector<std::string>{"--level", "7", "--sound", "--responsive-keys"}));
     ASSERT_EQ(recording.header.files.size(), 2u);
     EXPECT_EQ(recording.header.files[0], (console::DataFile{"uroven1.ur", 3, 0x55bc801d}));
     EXPECT_EQ(recording.header.files[1].name, "zed.obr");
@@ -114,6 +114,30 @@ TEST(RecordingOptions, ARecordingKeepsTheLevelSoundAndDataFilesAndAReplayTakesTh
     EXPECT_TRUE(replayed.options.sound);
     EXPECT_EQ(replayed.error, "kvaplin: warning: zed.obr differs from the one the recording was made with; "
                               "the replay may go another way\n");
+}
+
+TEST(RecordingOptions, AReplayPlaysWithTheKeysTheRecordingWasMadeWith) {
+    const test_support::ScratchDirectory scratch;
+    struct Made {
+        std::vector<std::string> options;
+        bool responsive;
+    };
+    for (const Made& made : std::vector<Made>{
+             {{"--no-sound", "--responsive-keys"}, true},
+             {{"--no-sound", "--classic-keys"}, false},
+             {{"--no-sound"}, false},  // made when the exact flush was the only way
+         }) {
+        { console::RecordingWriter recording("made.rec", {"kvaplin", "1.0", made.options, {}}); }
+        for (const char* typed : {"--classic-keys", "--responsive-keys"}) {
+            const Prepared replayed = prepare({"--replay", "made.rec", typed});
+            EXPECT_EQ(replayed.status, -1) << replayed.error;
+            EXPECT_EQ(replayed.options.responsive_keys, made.responsive) << made.options.back() << " " << typed;
+        }
+    }
+    const Prepared classic = prepare({"--record", "classic.rec", "--classic-keys"});
+    EXPECT_EQ(classic.status, -1) << classic.error;
+    EXPECT_EQ(console::read_recording("classic.rec").header.options,
+              (std::vector<std::string>{sound_on_by_default() ? "--sound" : "--no-sound", "--classic-keys"}));
 }
 
 // A level file as the level editor writes it (width and height 48.0), its cells all `fill`.

@@ -332,7 +332,9 @@ std::vector<EnglishScreen> english_screens() {
         {"obredit/region", {}, {}},
         {"obredit/save_name_prompt", {}, {}},
         {"obredit/saved", {}, {}},
-        {"obredit_fatal_error/fatal_error", {{14, 1, 79}}, {{14, 1, "Press any key to end the program"}}},
+        {"obredit_fatal_error/fatal_error", {{12, 1, 79}, {14, 1, 79}},
+         {{12, 1, "Out of range: too big for its room in module OBREDIT  at address "},
+          {14, 1, "Press any key to end the program"}}},
     };
 }
 

@@ -41,6 +41,7 @@ test('a query the program cannot take says what is wrong and links to the page w
     ['kvaplin.html?level=abc', "There is no level 'abc'; levels are 1 to 99.", 'kvaplin.html'],
     ['kvaplin.html?level=100', "There is no level '100'; levels are 1 to 99.", 'kvaplin.html'],
     ['kvedit.html?level=0', "There is no level '0'; levels are 1 to 99.", 'kvedit.html'],
+    ['kvedit.html?lang=de', "There is no language 'de'; the languages are cs, en.", 'kvedit.html'],
     ['kvaplin.html?sound=yes', "The sound is on with ?sound=1 and off with ?sound=0; 'yes' is neither.", 'kvaplin.html'],
     ['obredit.html?file=../../x', "'../../x' is not the name of a picture in the play directory", 'obredit.html'],
   ];

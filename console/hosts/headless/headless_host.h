@@ -39,6 +39,11 @@ public:
     void type_after(std::chrono::milliseconds delay, std::string_view text);
     void break_after(std::chrono::milliseconds delay);
     void close_after(std::chrono::milliseconds delay);
+    void pointer_at(Instant when, PointerEvent event);
+    // A pointer event `delay` after the last scripted event.
+    void pointer_after(std::chrono::milliseconds delay, PointerEvent event);
+    // A click: press and release at (x, y), `delay` after the last scripted event and 0 ms apart.
+    void click_after(std::chrono::milliseconds delay, int x, int y);
     bool script_pending() const { return !script_.empty(); }
     // How much virtual time may pass with an empty script before a sleep throws ScriptEnded. It
     // counts from the last delivered event (or the start), so a program that idles in short
@@ -56,6 +61,8 @@ public:
     bool text_console_restored() const { return restores_ > 0; }
     int text_console_restores() const { return restores_; }
     ToneSource* sound() const { return sound_; }
+    // Every notice shown beside the screen, in order.
+    const std::vector<std::string>& notices() const { return notices_; }
 
     // Host.
     void present(const Frame& frame) override;
@@ -65,6 +72,7 @@ public:
     double seconds_since_midnight() override;
     void attach_sound(ToneSource& source) override { sound_ = &source; }
     void restore_text_console() override { ++restores_; }
+    void show_notice(const std::string& text) override { notices_.push_back(text); }
 
 private:
     enum class Hold { none, down, up };
@@ -73,6 +81,7 @@ private:
         KeyPress press;
         bool close = false;
         Hold hold = Hold::none;
+        std::optional<PointerEvent> pointer;
     };
 
     Instant now_{};
@@ -85,6 +94,7 @@ private:
     std::size_t frames_presented_ = 0;
     Instant idle_since_{};  // the last delivery; the idle limit counts from here
     int restores_ = 0;
+    std::vector<std::string> notices_;
     ToneSource* sound_ = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/screen/frame_layout.h"
@@ -50,6 +51,8 @@ void set_startup_hints(std::string_view title) {
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_APP_NAME, std::string(title).c_str());
+    // The click that brings the window to the front counts as a click in it too.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 }
 
 // Whether SDL found a display. A driver that draws into memory (offscreen, dummy), where the
@@ -155,12 +158,14 @@ struct SdlHost::State {
     void drain_events();
     void handle(const SDL_Event& event);
     bool has_events(Instant when) const {
-        return close_requested || keys.has_ready(when) || gamepads->has_ready(when) || held_keys->has_ready(when);
+        return close_requested || !pointer.empty() || keys.has_ready(when) || gamepads->has_ready(when) ||
+               held_keys->has_ready(when);
     }
     Instant longest_quiet_now() const {
         return gamepads->any_connected() ? longest_quiet_with_controller : longest_quiet;
     }
     void show_held_frame_if_due(Instant when);
+    void pointer_event(PointerEvent::Kind kind, int x, int y, bool secondary);
     void redraw();
     void toggle_fullscreen();
     void update_refresh_interval();
@@ -181,6 +186,8 @@ struct SdlHost::State {
     std::optional<sdl::Gamepads> gamepads;  // made once the window tells the keyboard's repeat
     std::optional<HeldKeyRepeat> held_keys;  // made once the window tells the keyboard's repeat
     bool close_requested = false;
+    std::vector<PointerEvent> pointer;
+    std::optional<Uint8> pointer_button;  // the mouse button held down, which the moves belong to
     bool restored = false;
     // The window system's connection, when the host can wait on it directly (-1 otherwise).
     int connection = -1;
@@ -210,10 +217,13 @@ SdlHost::State::State(std::string_view title, const WindowSettings& settings, Ga
 
     screen = make_screen(window.get(), requested);
 
-    // The programs use the keyboard alone; mouse events would only wake the waits.
-    for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
-                              SDL_FINGERMOTION, SDL_FINGERDOWN, SDL_FINGERUP}) {
+    // A program that takes no pointer uses the keyboard alone: mouse events would only wake the
+    // waits. Touches reach a program that takes the pointer as the mouse events SDL makes of them.
+    for (const Uint32 type : {SDL_MOUSEWHEEL, SDL_FINGERMOTION, SDL_FINGERDOWN, SDL_FINGERUP}) {
         SDL_EventState(type, SDL_IGNORE);
+    }
+    if (!settings.pointer) {
+        for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) SDL_EventState(type, SDL_IGNORE);
     }
     SDL_StartTextInput();
     const KeyRepeat repeat = sdl::keyboard_repeat(window.get()).value_or(KeyRepeat{});
@@ -308,8 +318,38 @@ void SdlHost::State::handle(const SDL_Event& event) {
         held_keys->key_up(event.key.keysym.scancode, now());
         break;
     case SDL_TEXTINPUT: keys.text_input(event.text.text, now()); break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (pointer_button || (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT)) break;
+        pointer_button = event.button.button;
+        pointer_event(PointerEvent::Kind::press, event.button.x, event.button.y, *pointer_button == SDL_BUTTON_RIGHT);
+        break;
+    case SDL_MOUSEMOTION:
+        if (pointer_button) pointer_event(PointerEvent::Kind::move, event.motion.x, event.motion.y, *pointer_button == SDL_BUTTON_RIGHT);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (!pointer_button || event.button.button != *pointer_button) break;
+        pointer_event(PointerEvent::Kind::release, event.button.x, event.button.y, *pointer_button == SDL_BUTTON_RIGHT);
+        pointer_button.reset();
+        break;
     default: gamepads->handle(event, now()); break;
     }
+}
+
+// A place in the window's coordinates becomes the frame pixel shown there, through the picture's
+// place in the window's pixels (more of them than coordinates on a high-density display).
+void SdlHost::State::pointer_event(PointerEvent::Kind kind, int x, int y, bool secondary) {
+    if (!window) return;
+    int width = 0;
+    int height = 0;
+    int pixel_width = 0;
+    int pixel_height = 0;
+    SDL_GetWindowSize(window.get(), &width, &height);
+    SDL_GetWindowSizeInPixels(window.get(), &pixel_width, &pixel_height);
+    if (width <= 0 || height <= 0) return;
+    const double x_scale = static_cast<double>(pixel_width) / width;
+    const double y_scale = static_cast<double>(pixel_height) / height;
+    const FramePoint at = frame_point(letterbox(pixel_width, pixel_height), (x + 0.5) * x_scale, (y + 0.5) * y_scale);
+    pointer.push_back({kind, at.x, at.y, secondary});
 }
 
 void SdlHost::State::show_held_frame_if_due(Instant when) {
@@ -382,7 +422,7 @@ HostEvents SdlHost::take_events() {
     const Instant now = state.now();
     state.show_held_frame_if_due(now);
     state.pump_events_unless_quiet(now);
-    HostEvents events{state.keys.take_ready(now), state.close_requested, {}};
+    HostEvents events{state.keys.take_ready(now), state.close_requested, {}, std::exchange(state.pointer, {})};
     std::ranges::move(state.gamepads->take_ready(now), std::back_inserter(events.presses));
     std::ranges::move(state.held_keys->take_ready(now), std::back_inserter(events.presses));
     events.held = state.held_keys->held_texts();
@@ -438,5 +478,12 @@ void SdlHost::attach_sound(ToneSource& source) {
 void SdlHost::sound_queued() { state_->open_audio(); }
 
 void SdlHost::restore_text_console() { state_->close_window(); }
+
+// The notice goes into the window's title, after the program's name.
+void SdlHost::show_notice(const std::string& text) {
+    if (!state_->window) return;
+    const std::string title = text.empty() ? state_->title : state_->title + " - " + text;
+    SDL_SetWindowTitle(state_->window.get(), title.c_str());
+}
 
 }  // namespace console

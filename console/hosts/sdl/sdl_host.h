@@ -42,6 +42,7 @@ public:
     // audio device opens here when the settings asked for sound, else for the first tone queued.
     void attach_sound(ToneSource& source) override;
     void sound_queued() override;
+    void show_notice(const std::string& text) override;
     void restore_text_console() override;
 
 private:

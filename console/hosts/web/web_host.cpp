@@ -157,7 +157,7 @@ void WebHost::present(const Frame& frame) {
 HostEvents WebHost::take_events() {
     state_->schedule_sound();
     const Instant now = state_->now();
-    HostEvents events{state_->keys.take_ready(now), false, {}};
+    HostEvents events{state_->keys.take_ready(now), false, {}, {}};
     for (KeyPress& press : state_->held_keys.take_ready(now)) events.presses.push_back(std::move(press));
     events.held = state_->held_keys.held_texts();
     return events;

@@ -2,13 +2,18 @@
 // and saves the frames that the script asks for, so that a real-window test can hold the window
 // against them pixel for pixel after typing the same steps.
 //
-//   headless_frames kvaplin|kvedit|obredit WORK_DIR SCRIPT OUTPUT_DIR
+//   headless_frames kvaplin|kvedit|obredit WORK_DIR SCRIPT OUTPUT_DIR [LANGUAGE]
 //
 // SCRIPT holds one step a line: "key NAME..." presses keys (xdotool's names: Return, Tab, Escape,
 // BackSpace, Up, Down, Left, Right, Home, End, Delete, or one character) one after the other,
 // `key_gap` apart; "type TEXT" presses each character of TEXT the same way; "wait MS" lets MS
 // milliseconds pass; "shot NAME" saves what the screen shows at that moment as OUTPUT_DIR/NAME.png.
-// The program starts in WORK_DIR; the script's first step comes `start_delay` after the start.
+// Keys may be Ctrl combinations of a letter ("ctrl+z", "ctrl+shift+z"). "click X Y" presses and
+// releases the mouse's main button at screen pixel (X, Y); "drag X Y X Y ..." presses it at the
+// first pixel, moves it to each further one in one jump and releases it at the last, each
+// `key_gap` after the one before.
+// The program starts in WORK_DIR, in LANGUAGE ("en") when one is given; the script's first step
+// comes `start_delay` after the start.
 
 #include <chrono>
 #include <filesystem>
@@ -19,6 +24,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -52,6 +58,11 @@ std::string key_text(const std::string& name) {
     };
     if (const auto found = named.find(name); found != named.end()) return std::string(found->second);
     if (name.size() == 1) return name;
+    // Ctrl with a letter gives the letter's control code; Ctrl+Shift+Z gives Ctrl+Y's.
+    if (name == "ctrl+shift+z") return "\x19";
+    if (name.size() == 6 && name.starts_with("ctrl+") && name[5] >= 'a' && name[5] <= 'z') {
+        return std::string(1, static_cast<char>(name[5] - 'a' + 1));
+    }
     throw std::invalid_argument("no key named " + name);
 }
 
@@ -84,6 +95,24 @@ void read_script(const fs::path& path, FrameHost& host) {
                 host.press_at(at, std::string(1, character));
                 at += key_gap;
             }
+        } else if (step == "click") {
+            int x = 0;
+            int y = 0;
+            words >> x >> y;
+            host.pointer_at(at, {console::PointerEvent::Kind::press, x, y});
+            host.pointer_at(at, {console::PointerEvent::Kind::release, x, y});
+            at += key_gap;
+        } else if (step == "drag") {
+            std::vector<std::pair<int, int>> points;
+            for (int x = 0, y = 0; words >> x >> y;) points.emplace_back(x, y);
+            if (points.empty()) throw std::runtime_error(path.string() + ": a drag without points");
+            using Kind = console::PointerEvent::Kind;
+            for (std::size_t index = 0; index < points.size(); ++index) {
+                host.pointer_at(at, {index == 0 ? Kind::press : Kind::move, points[index].first, points[index].second});
+                at += key_gap;
+            }
+            host.pointer_at(at, {Kind::release, points.back().first, points.back().second});
+            at += key_gap;
         } else if (step == "wait") {
             int milliseconds = 0;
             words >> milliseconds;
@@ -102,8 +131,8 @@ void read_script(const fs::path& path, FrameHost& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: headless_frames kvaplin|kvedit|obredit WORK_DIR SCRIPT OUTPUT_DIR\n";
+    if (argc != 5 && argc != 6) {
+        std::cerr << "usage: headless_frames kvaplin|kvedit|obredit WORK_DIR SCRIPT OUTPUT_DIR [LANGUAGE]\n";
         return 2;
     }
     try {
@@ -115,6 +144,7 @@ int main(int argc, char** argv) {
         host.set_idle_limit(10s);
         fs::current_path(argv[2]);
         console::Console console(host, program);
+        if (argc == 6 && !console.set_language(argv[5])) throw std::invalid_argument(std::string("no language ") + argv[5]);
         const std::function<void()> run = [&] {
             if (program == "kvaplin") {
                 game::Game(console).run();

@@ -43,6 +43,17 @@ TEST(CheckTool, WinsABundledSourceAndACompiledLevelFile) {
         << second_line;
     EXPECT_NE(first_line.find("; replayed: the game reached level 2 after "), std::string::npos) << first_line;
     EXPECT_NE(second_line.find("; replayed: the game reached level 3 after "), std::string::npos) << second_line;
+    // The search and the game count the same ticks.
+    for (const std::string& line : {first_line, second_line}) {
+        const std::size_t searched = line.find("won by the door in ");
+        const std::size_t replayed = line.find("reached level ");
+        ASSERT_NE(searched, std::string::npos) << line;
+        ASSERT_NE(replayed, std::string::npos) << line;
+        const int search_ticks = std::stoi(line.substr(searched + std::string("won by the door in ").size()));
+        const std::size_t after = line.find(" after ", replayed);
+        ASSERT_NE(after, std::string::npos) << line;
+        EXPECT_EQ(std::stoi(line.substr(after + std::string(" after ").size())), search_ticks) << line;
+    }
 }
 
 TEST(CheckTool, FailsALevelItCannotWinWithStatusOne) {

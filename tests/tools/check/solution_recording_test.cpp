@@ -46,7 +46,7 @@ TEST_P(BundledSolution, ReplaysToTheWonLevel) {
     const int level = GetParam();
     const console::Recording recording = console::parse_recording(tools::solution_recording(level, content_dir));
     EXPECT_EQ(recording.header.program, "kvaplin");
-    EXPECT_EQ(recording.header.options, (std::vector<std::string>{"--level", std::to_string(level), "--no-sound"}));
+    EXPECT_EQ(recording.header.options, (std::vector<std::string>{"--level", std::to_string(level), "--no-sound", "--classic-keys"}));
     EXPECT_EQ(recording.end, console::RecordingEnd::cut);
     const tools::HeadlessReplay replayed = replay_in_copy(recording);
     EXPECT_EQ(replayed.status, 0);
@@ -79,6 +79,30 @@ TEST(CheckToolRecordings, WritesASolutionAndReplaysIt) {
         << replay.output;
     // Nothing was written into the content directory: the game ran in a copy.
     EXPECT_FALSE(fs::exists(content_dir / ("uroven" + std::to_string(bundled_levels() + 1) + ".ur")));
+}
+
+TEST(CheckToolRecordings, AFatalErrorOfTheReplayedGameEndsInOneLineAndLeavesNoScratchFolder) {
+    const test_support::ScratchDirectory scratch;
+    const std::string content = "'" + content_dir.string() + "'";
+    ASSERT_EQ(kvcheck("--solution 1 " + content + " > level1.rec").status, 0);
+    fs::copy(content_dir, "bad");
+    // The life icon's first pixel in colour -2, which the game cannot draw.
+    test_support::Bytes picture = test_support::file_bytes("bad/ziv.obr");
+    ASSERT_GT(picture.size(), 10u);
+    picture[8] = 0xFE;
+    picture[9] = 0xFF;
+    test_support::write_file("bad/ziv.obr", picture);
+    fs::create_directory("tmp");
+    const ProgramRun direct = test_support::run_command(std::string("TMPDIR='") + (scratch.path() / "tmp").string() +
+                                                        "' '" + KVAPLIN_BINARY_DIR +
+                                                        "/tools/kvcheck' --replay level1.rec bad 2>&1");
+    EXPECT_EQ(direct.status, 1) << direct.output;
+    EXPECT_NE(direct.output.find("kvaplin: Illegal function call in module KVAPLIN  at address "), std::string::npos)
+        << direct.output;
+    EXPECT_NE(direct.output.find(" (reading ziv.obr at offset 10)\n"), std::string::npos) << direct.output;
+    EXPECT_TRUE(direct.output.ends_with("\nlevel1.rec: the game stopped on a fatal error\n")) << direct.output;
+    EXPECT_EQ(direct.output.find("terminate"), std::string::npos) << direct.output;
+    EXPECT_TRUE(fs::is_empty("tmp"));
 }
 
 TEST(CheckToolRecordings, RefusesBrokenRecordingsAndNamesChangedFiles) {
@@ -123,7 +147,7 @@ TEST(CheckToolRecordings, RefusesBrokenRecordingsAndNamesChangedFiles) {
     fs::copy_file(content_dir / "uroven5.ur", "other/uroven2.ur", fs::copy_options::overwrite_existing);
     const ProgramRun changed = kvcheck("--replay level2.rec other");
     EXPECT_EQ(changed.status, 1) << changed.output;
-    EXPECT_NE(changed.output.find("kvaplin: warning: uroven2.ur differs from the one the recording was made with"),
+    EXPECT_NE(changed.output.find("kvcheck: warning: uroven2.ur differs from the one the recording was made with"),
               std::string::npos)
         << changed.output;
     EXPECT_NE(changed.output.find("the replay parted from the recording"), std::string::npos) << changed.output;
@@ -146,6 +170,29 @@ TEST(CheckToolRecordings, ASolutionListsOnlyTheFilesItsPlayReadsAndItsReplayWarn
     EXPECT_EQ(replay.output.find("warning"), std::string::npos) << replay.output;
 }
 
+// A whole game's recording lists every level of the directory; a game that ended at its menu on
+// level 2 read none but level 2, so neither a level imported later nor one changed after it is
+// named, while a changed picture is.
+TEST(CheckToolRecordings, AReplayWarnsOnlyOfTheFilesItsPlayRead) {
+    const test_support::ScratchDirectory scratch;
+    fs::create_directory("mine");
+    for (const auto& entry : fs::directory_iterator(content_dir)) fs::copy_file(entry.path(), "mine" / entry.path().filename());
+    {
+        console::RecordingWriter writer("menu.rec", {"kvaplin", "1.0", {"--level", "2", "--no-sound"},
+                                                     console::data_files("mine", {".ur", ".obr"})});
+        writer.finish(console::RecordingEnd::program_end);
+    }
+    fs::copy_file(content_dir / "uroven7.ur", "mine/uroven13.ur");
+    fs::copy_file(content_dir / "uroven7.ur", "mine/uroven5.ur", fs::copy_options::overwrite_existing);
+    fs::copy_file(content_dir / "cil.obr", "mine/zed.obr", fs::copy_options::overwrite_existing);
+    const ProgramRun replay = kvcheck("--replay menu.rec mine");
+    EXPECT_NE(replay.output.find("kvcheck: warning: zed.obr differs from the one the recording was made with"),
+              std::string::npos)
+        << replay.output;
+    EXPECT_EQ(replay.output.find("uroven"), std::string::npos) << replay.output;
+    EXPECT_EQ(replay.output.find("kvaplin:"), std::string::npos) << replay.output;
+}
+
 TEST(CheckToolRecordings, TheLivesOfAGameThatIsOverAreNone) {
     tools::HeadlessReplay over;
     over.level = 6;
@@ -154,6 +201,9 @@ TEST(CheckToolRecordings, TheLivesOfAGameThatIsOverAreNone) {
     EXPECT_EQ(tools::game_state_text(over), "level 6, 120 points, 0 lives, game over");
     over.lives = 0;
     EXPECT_EQ(tools::game_state_text(over), "level 6, 120 points, 0 lives");
+    over.points = 1;
+    over.lives = 1;
+    EXPECT_EQ(tools::game_state_text(over), "level 6, 1 point, 1 life");
 }
 
 struct RefusedValue {

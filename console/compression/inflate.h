@@ -9,15 +9,17 @@
 #include <stdexcept>
 #include <vector>
 
-namespace sharing {
+namespace console::compression {
 
 class InflateError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// Decodes the whole stream, which must end with its final block. Raises InflateError when the
-// stream is damaged, cut short, or would decode to more than `output_limit` bytes.
+// Decodes the whole stream, which must end with its final block: no byte after it, and the bits
+// left in its last byte zero. Only the final block may be empty. Raises InflateError when the
+// stream is damaged, cut short, goes on after its final block, or would decode to more than
+// `output_limit` bytes.
 std::vector<std::uint8_t> inflate_raw(std::span<const std::uint8_t> stream, std::size_t output_limit);
 
-}  // namespace sharing
+}  // namespace console::compression

@@ -1,10 +1,10 @@
-#include "sharing/inflate.h"
+#include "console/compression/inflate.h"
 
 #include <array>
 
-#include "sharing/deflate_format.h"
+#include "console/compression/deflate_format.h"
 
-namespace sharing {
+namespace console::compression {
 
 namespace {
 
@@ -44,6 +44,9 @@ public:
         if (next_ >= bytes_.size()) throw InflateError("the compressed data is cut short");
         return bytes_[next_++];
     }
+
+    // Whether the stream ends here: no byte left and the last one filled up with zero bits.
+    bool at_clean_end() const { return next_ == bytes_.size() && held_ == 0; }
 
 private:
     std::span<const std::uint8_t> bytes_;
@@ -105,13 +108,18 @@ public:
         bool last = false;
         while (!last) {
             last = reader_.bits(1) == 1;
+            const std::size_t before = output_.size();
             switch (reader_.bits(2)) {
             case 0: stored_block(); break;
             case 1: fixed_block(); break;
             case 2: dynamic_block(); break;
             default: throw InflateError("the compressed data has a block of an unknown type");
             }
+            // Blocks that add nothing could make a long stream of no data: only the last may.
+            if (!last && output_.size() == before) throw InflateError("the compressed data has an empty block");
         }
+        // One code for one content: nothing may follow the final block.
+        if (!reader_.at_clean_end()) throw InflateError("the compressed data goes on after its final block");
         return std::move(output_);
     }
 
@@ -216,4 +224,4 @@ std::vector<std::uint8_t> inflate_raw(std::span<const std::uint8_t> stream, std:
     return Inflater(stream, output_limit).run();
 }
 
-}  // namespace sharing
+}  // namespace console::compression
