@@ -8,16 +8,16 @@
 #include <optional>
 #include <string>
 
+#include "console/files/value_bytes.h"
 #include "console/files/numbers.h"
 #include "console/files/whole_file.h"
 #include "formats/grid_extent.h"
+#include "formats/tile_codes.h"
 
 namespace formats {
 
 namespace {
 
-constexpr std::int16_t start_code = 2;
-constexpr std::int16_t coin_code = 4;
 constexpr float editor_highest_index = editor_level_size - 1;
 
 }  // namespace
@@ -52,8 +52,8 @@ GameLevel read_game_cells(console::BinaryFile& file, int level_number, LevelMap&
         for (int y = 0; y < rows; ++y) {
             const std::int16_t code = file.read_value<std::int16_t>();
             level_map[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = code;
-            if (code == start_code) level.start = Cell{x, y};
-            if (code == coin_code && count_coins) ++level.coins;
+            if (code == tile::start) level.start = Cell{x, y};
+            if (code == tile::coin && count_coins) ++level.coins;
         }
     }
     level.title = file.read_value<console::Text16>();
@@ -107,7 +107,10 @@ EditorLevel read_editor_level(console::BinaryFile& file) {
     });
 }
 
-void write_editor_level(console::BinaryFile& file, const EditorLevel& level) {
+namespace {
+
+template <typename File>
+void put_editor_level(File& file, const EditorLevel& level) {
     file.reserve(editor_level_file_bytes);
     file.write_value(editor_highest_index);
     file.write_value(editor_highest_index);
@@ -115,6 +118,16 @@ void write_editor_level(console::BinaryFile& file, const EditorLevel& level) {
         for (const std::int16_t cell : column) file.write_value(cell);
     }
     file.write_value(level.title);
+}
+
+}  // namespace
+
+void write_editor_level(console::BinaryFile& file, const EditorLevel& level) { put_editor_level(file, level); }
+
+std::string editor_level_bytes(const EditorLevel& level) {
+    console::ValueBuffer buffer;
+    put_editor_level(buffer, level);
+    return buffer.bytes();
 }
 
 }  // namespace formats

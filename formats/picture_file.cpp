@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/errors/errors.h"
+#include "console/files/value_bytes.h"
 #include "formats/grid_extent.h"
 
 namespace formats {
@@ -49,13 +50,26 @@ Picture read_picture(console::BinaryFile& file, int max_index) {
     return picture;
 }
 
-void write_picture(console::BinaryFile& file, const Picture& picture) {
+namespace {
+
+template <typename File>
+void put_picture(File& file, const Picture& picture) {
     file.reserve(8 + 2LL * picture.columns() * picture.rows());
     file.write_value(static_cast<float>(picture.width()));
     file.write_value(static_cast<float>(picture.height()));
     for (int x = 0; x < picture.columns(); ++x) {
         for (int y = 0; y < picture.rows(); ++y) file.write_value(picture.pixel(x, y));
     }
+}
+
+}  // namespace
+
+void write_picture(console::BinaryFile& file, const Picture& picture) { put_picture(file, picture); }
+
+std::string picture_bytes(const Picture& picture) {
+    console::ValueBuffer buffer;
+    put_picture(buffer, picture);
+    return buffer.bytes();
 }
 
 }  // namespace formats

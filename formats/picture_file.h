@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "console/files/binary_file.h"
@@ -72,5 +73,7 @@ Picture read_picture(console::BinaryFile& file, int max_index);
 // Writes width and height as reals and the pixels in pixel order from the start of the file;
 // the bytes of a longer file after them stay.
 void write_picture(console::BinaryFile& file, const Picture& picture);
+// The same bytes, in memory.
+std::string picture_bytes(const Picture& picture);
 
 }  // namespace formats

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "console/files/numbers.h"
+#include "editor_common/kept_save.h"
 #include "formats/level_file.h"
 
 namespace level_editor {
@@ -18,8 +19,8 @@ static_assert(std::is_same_v<editor_common::Grid, formats::EditorCells>, "the gr
 
 namespace {
 
-constexpr int lowest_level = 1;
-constexpr int highest_level = 99;
+using formats::highest_level;
+using formats::lowest_level;
 // Blanks that take a prompt off the screen after its answer.
 constexpr int level_prompt_blanks = 14;
 constexpr int title_prompt_blanks = 18;
@@ -79,9 +80,12 @@ void LevelEditor::save() {
     ask_level_number();
 
     const formats::EditorLevel level{grid_, title_};
-    console::BinaryFile file = console::open_binary(level_file_name());
+    const std::string name = level_file_name();
+    const auto backup = editor_common::keep_older_file(name, formats::editor_level_bytes(level));
+    console::BinaryFile file = console::open_binary(name);
     formats::write_editor_level(file, level);
     file.close_file();
+    console_.show_notice(editor_common::saved_notice(name, backup));
     draw_cursor();
 }
 

@@ -1,5 +1,6 @@
 #include "picture_editor/picture_editor.h"
 
+#include "editor_common/kept_save.h"
 #include "formats/picture_file.h"
 
 namespace picture_editor {
@@ -51,9 +52,11 @@ void PictureEditor::save() {
         for (int x = 0; x <= width; ++x) {
             for (int y = 0; y <= height; ++y) picture.set_pixel(x, y, grid_[x][y]);
         }
+        const auto backup = editor_common::keep_older_file(file_name_, formats::picture_bytes(picture));
         console::BinaryFile file = console::open_binary(file_name_);
         formats::write_picture(file, picture);
         file.close_file();
+        console_.show_notice(editor_common::saved_notice(file_name_, backup));
     }
     mode_ = Mode::painting;
     draw_cursor();

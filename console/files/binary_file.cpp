@@ -1,4 +1,5 @@
 #include "console/files/binary_file.h"
+#include "console/files/value_bytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -86,13 +87,6 @@ files::ReadOpen open_or_create(const std::string& path) {
     }
     created.close();
     return files::open_regular_for_reading(path, true);
-}
-
-template <std::size_t Size>
-std::array<std::uint8_t, Size> little_endian_bytes(std::uint32_t bits) {
-    std::array<std::uint8_t, Size> bytes{};
-    for (std::size_t i = 0; i < Size; ++i) bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    return bytes;
 }
 
 template <std::size_t Size>
@@ -281,17 +275,17 @@ Text16 BinaryFile::read_value<Text16>() {
 }
 
 void BinaryFile::write_value(std::int16_t value) {
-    const auto bytes = little_endian_bytes<2>(console::bit_cast<std::uint16_t>(value));
+    const auto bytes = value_bytes(value);
     write_bytes(bytes.data(), bytes.size());
 }
 
 void BinaryFile::write_value(float value) {
-    const auto bytes = little_endian_bytes<4>(console::bit_cast<std::uint32_t>(value));
+    const auto bytes = value_bytes(value);
     write_bytes(bytes.data(), bytes.size());
 }
 
 void BinaryFile::write_value(const Text16& value) {
-    const auto bytes = console::bit_cast<std::array<std::uint8_t, 16>>(value);
+    const auto bytes = value_bytes(value);
     write_bytes(bytes.data(), bytes.size());
 }
 

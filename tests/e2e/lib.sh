@@ -117,17 +117,19 @@ play_frame_script() {
         sleep 0.15 ;;
       type) xdotool type --delay 150 "$rest"; sleep 0.15 ;;
       click)
-        # shellcheck disable=SC2086  # the two numbers are words
+        # shellcheck disable=SC2046,SC2086  # the numbers are words
         xdotool mousemove --window "$window" $(window_point "$window" $rest) click 1
         sleep 0.15 ;;
       drag)
         # One jump of the mouse to each further point, the button down from the first to the last.
         # shellcheck disable=SC2086  # the numbers are words
         set -- $rest
+        # shellcheck disable=SC2046  # the point's two numbers are words
         xdotool mousemove --window "$window" $(window_point "$window" "$1" "$2") mousedown 1
         sleep 0.15
         shift 2
         while [ $# -ge 2 ]; do
+          # shellcheck disable=SC2046  # the point's two numbers are words
           xdotool mousemove --window "$window" $(window_point "$window" "$1" "$2")
           sleep 0.15
           shift 2
@@ -163,11 +165,11 @@ window_point() {
 # Renders frame script $3 with program $2 (kvaplin, kvedit or obredit) of build directory $1 on the
 # headless host in a copy of directory $4, into directory $5.
 render_frame_script() {
-  local build=$1 program=$2 script=$3 work=$4 frames=$5 copy
+  local build=$1 program=$2 script=$3 work=$4 frames=$5 language=${6:-} copy
   copy=$(mktemp -d)
   cp -a "$work/." "$copy/"
   mkdir -p "$frames"
-  "$build/tests/e2e/headless_frames" "$program" "$copy" "$script" "$frames"
+  "$build/tests/e2e/headless_frames" "$program" "$copy" "$script" "$frames" ${language:+"$language"}
   local status=$?
   rm -rf "$copy"
   return $status

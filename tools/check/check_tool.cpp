@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 #include "startup/command_line.h"
 #include "tools/content/content_compiler.h"
 #include "checker/level_check.h"
@@ -159,7 +159,7 @@ int print_stats(const Settings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    startup::remove_scratch_directories_on_signals();
+    console::files::remove_scratch_directories_on_signals();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const std::optional<int> status = tools::run_recording_command(arguments)) return *status;
     if (const std::optional<int> status = tools::run_share_command(arguments)) return *status;

@@ -61,6 +61,8 @@ public:
     bool text_console_restored() const { return restores_ > 0; }
     int text_console_restores() const { return restores_; }
     ToneSource* sound() const { return sound_; }
+    // Every notice shown beside the screen, in order.
+    const std::vector<std::string>& notices() const { return notices_; }
 
     // Host.
     void present(const Frame& frame) override;
@@ -70,6 +72,7 @@ public:
     double seconds_since_midnight() override;
     void attach_sound(ToneSource& source) override { sound_ = &source; }
     void restore_text_console() override { ++restores_; }
+    void show_notice(const std::string& text) override { notices_.push_back(text); }
 
 private:
     enum class Hold { none, down, up };
@@ -91,6 +94,7 @@ private:
     std::size_t frames_presented_ = 0;
     Instant idle_since_{};  // the last delivery; the idle limit counts from here
     int restores_ = 0;
+    std::vector<std::string> notices_;
     ToneSource* sound_ = nullptr;
 };
 
