@@ -9,7 +9,7 @@
 // end. Both links are shown with a QR code (qr_code.js, loaded when the first link shows).
 import {hooks, program} from './page.js';
 import {bundledFiles, fetchBundled} from './bundle.js';
-import {openStore, absolutePath, answer} from './store.js';
+import {openStore, absolutePath, answer, openedOutside} from './store.js';
 
 const levelName = /^uroven([1-9][0-9]?)\.ur$/;
 const highestLevel = 99;
@@ -237,7 +237,7 @@ function refuse(reason) {
 function scratchHooks(FS, directory) {
   const inside = (path) => absolutePath(path, FS.cwd()).startsWith(directory + '/');
   return {
-    beforeOpen: async (path) => (inside(path) ? answer.ok : answer.outsidePlayDirectory),
+    beforeOpen: async (path) => (inside(path) ? answer.ok : openedOutside(FS, path)),
     afterClose: async (path) => (inside(path) ? answer.ok : answer.outsidePlayDirectory),
   };
 }

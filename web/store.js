@@ -3,7 +3,7 @@
 // whenever a program opens it, and tells the other open pages of each change. Nothing here ever
 // writes a whole directory, so a file another page saved is never overwritten by an older copy.
 //
-//   import {openStore, programFiles, absolutePath, answer} from './store.js';
+//   import {openStore, programFiles, absolutePath, answer, openedOutside} from './store.js';
 //   const store = await openStore();
 //   await store.list()                  -> [{name, size, modified}], sorted by name
 //   await store.read(name)              -> Uint8Array, or null when there is no such file
@@ -267,6 +267,13 @@ export function absolutePath(path, cwd) {
   return '/' + parts.join('/');
 }
 
+// The answer for a program's open of a path outside the directory the page keeps: only what the
+// page itself put into the file system (a run to replay) is opened; any other path is refused,
+// so nothing new is written where it would not be kept.
+export function openedOutside(FS, path) {
+  return FS.analyzePath(absolutePath(path, FS.cwd())).exists ? answer.ok : answer.outsidePlayDirectory;
+}
+
 function failure(error) {
   console.error('The play directory in this browser: ' + error);
   return error && error.name === 'QuotaExceededError' ? answer.storeFull : answer.storeFailed;
@@ -274,8 +281,7 @@ function failure(error) {
 
 // The hooks through which a program's file system (Emscripten's FS, in memory) follows the
 // store: a file kept in `directory` is fetched from the store as the program opens it and
-// stored as the program closes it after writing. Any other path is refused, so nothing is
-// written where it would not be kept.
+// stored as the program closes it after writing. Outside it, see openedOutside.
 export function programFiles(store, FS, directory) {
   const storedName = (path) => {
     const absolute = absolutePath(path, FS.cwd());
@@ -286,7 +292,7 @@ export function programFiles(store, FS, directory) {
   return {
     async beforeOpen(path) {
       const file = storedName(path);
-      if (!file) return answer.outsidePlayDirectory;
+      if (!file) return openedOutside(FS, path);
       try {
         const bytes = await store.read(file.name);
         if (bytes) {
