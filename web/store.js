@@ -3,7 +3,7 @@
 // whenever a program opens it, and tells the other open pages of each change. Nothing here ever
 // writes a whole directory, so a file another page saved is never overwritten by an older copy.
 //
-//   import {openStore, programFiles, absolutePath, answer, openedOutside} from './store.js';
+//   import {openStore, programFiles, absolutePath, answer} from './store.js';
 //   const store = await openStore();
 //   await store.list()                  -> [{name, size, modified}], sorted by name
 //   await store.read(name)              -> Uint8Array, or null when there is no such file
@@ -253,6 +253,10 @@ export async function openStore() {
   return new Store(database);
 }
 
+// The page's own files for the program, outside the play directory and never kept: the
+// recordings it hands the program and the ones the program makes for it, under /tmp.
+export const scratchFolder = '/tmp/';
+
 // The absolute, normalised form of `path` against the working directory `cwd`.
 export function absolutePath(path, cwd) {
   const parts = [];
@@ -267,11 +271,10 @@ export function absolutePath(path, cwd) {
   return '/' + parts.join('/');
 }
 
-// The answer for a program's open of a path outside the directory the page keeps: only what the
-// page itself put into the file system (a run to replay) is opened; any other path is refused,
-// so nothing new is written where it would not be kept.
-export function openedOutside(FS, path) {
-  return FS.analyzePath(absolutePath(path, FS.cwd())).exists ? answer.ok : answer.outsidePlayDirectory;
+// What the file hooks answer for `path` outside the play directory: the page's scratch files are
+// the program's to use (and never kept), any other path is refused.
+export function outsidePlayDirectory(path, cwd) {
+  return absolutePath(path, cwd).startsWith(scratchFolder) ? answer.ok : answer.outsidePlayDirectory;
 }
 
 function failure(error) {
@@ -281,7 +284,8 @@ function failure(error) {
 
 // The hooks through which a program's file system (Emscripten's FS, in memory) follows the
 // store: a file kept in `directory` is fetched from the store as the program opens it and
-// stored as the program closes it after writing. Outside it, see openedOutside.
+// stored as the program closes it after writing. The page's scratch files are the program's to
+// use; any other path is refused, so nothing is written where it would not be kept.
 export function programFiles(store, FS, directory) {
   const storedName = (path) => {
     const absolute = absolutePath(path, FS.cwd());
@@ -292,7 +296,7 @@ export function programFiles(store, FS, directory) {
   return {
     async beforeOpen(path) {
       const file = storedName(path);
-      if (!file) return openedOutside(FS, path);
+      if (!file) return outsidePlayDirectory(path, FS.cwd());
       try {
         const bytes = await store.read(file.name);
         if (bytes) {
@@ -307,7 +311,7 @@ export function programFiles(store, FS, directory) {
     },
     async afterClose(path) {
       const file = storedName(path);
-      if (!file) return answer.outsidePlayDirectory;
+      if (!file) return outsidePlayDirectory(path, FS.cwd());
       try {
         await store.write(file.name, FS.readFile(file.absolute));
         return answer.ok;
