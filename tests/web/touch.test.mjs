@@ -85,8 +85,8 @@ test('the pad is shown at the first touch with the game\'s keys, and hidden by a
   assert.ok(pad.y >= screen.y + screen.height - 1, `the pad (y ${pad.y}) below the screen (${JSON.stringify(screen)})`);
   assert.ok(Math.abs(screen.width - phone.viewport.width) <= 1, `the screen is ${screen.width} wide`);
   assert.ok(pad.y + pad.height <= phone.viewport.height, 'the pad is on the page');
-  // The game runs with responsive keys on a touch screen.
-  assert.equal(await page.evaluate(() => window.kvaplin.page.responsiveKeys), true);
+  // The game runs with responsive keys, as everywhere unless the Classic keys switch is on.
+  assert.equal(await page.evaluate(() => window.Module.arguments.includes('--classic-keys')), false);
   await page.keyboard.press('Shift');
   await page.waitForFunction(() => !window.kvaplin.pad.shown, {timeout: patience});
   // A touch shows it again, a mouse in use hides it.
