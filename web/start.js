@@ -91,7 +91,7 @@ document.getElementById('files-button').addEventListener('click', () => {
 });
 
 // What the program's script takes from the page (its Module; the web host's side reads canvas,
-// sound, onFrameShown, toggleFullscreen and playFiles).
+// sound, onFrameShown, toggleFullscreen, onNotice and playFiles).
 const module = {
   canvas,
   arguments: programArguments(),
@@ -112,6 +112,12 @@ const module = {
     screen.frameShown();
   },
   toggleFullscreen,
+  onNotice: (text) => {
+    page.notices.push(text);
+    const line = document.getElementById('notice');
+    line.textContent = text;
+    line.hidden = false;
+  },
   onExit: programEnded,
   onAbort: (what) => {
     page.lastError = program + ': ' + what;
