@@ -4,7 +4,7 @@
 #include "game/game.h"
 #include "game/progress_file.h"
 #include "game/screen_layout.h"
-#include "game/tile_codes.h"
+#include "formats/tile_codes.h"
 
 namespace game {
 

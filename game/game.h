@@ -28,8 +28,8 @@ inline constexpr int last_shown_index = 47;
 // Every tick ends with this pause, slept while keys go on arriving.
 inline constexpr std::chrono::milliseconds tick_pause{60};
 
-inline constexpr int first_level = 1;
-inline constexpr int victory_level = 100;
+inline constexpr int first_level = formats::lowest_level;
+inline constexpr int victory_level = formats::highest_level + 1;
 inline constexpr int spare_lives_at_start = 4;
 inline constexpr int bonus_seconds = 30;
 

@@ -161,8 +161,9 @@ void NewFile::put_in_place() {
     keep_written(target_);
 }
 
+// A growing file is a program's own record of its run, never one of the kept play files: a web page
+// records into its scratch folder, outside what the browser keeps, so no keeping hook is asked.
 GrowingFile::GrowingFile(std::filesystem::path target) : target_(std::move(target)) {
-    fetch_kept_copy(target_);
     const std::string name = target_.string();
     if (const int refusal = replaceable(name)) throw FileError(target_, refusal);
     Temporary temporary = create_temporary_beside(name, mode_for(name));
@@ -189,7 +190,6 @@ void GrowingFile::close() {
     const int closed = file_.close();
     if (flushed != 0) throw FileError(target_, flushed);
     if (closed != 0) throw FileError(target_, closed);
-    keep_written(target_);
 }
 
 std::filesystem::path backup_name(const std::filesystem::path& path) {

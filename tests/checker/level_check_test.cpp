@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,23 @@ TEST(LevelCheck, ALevelWithoutStartFails) {
     const tools::LevelCheck check = tools::check_level(drawn({"#####", "#.D.#", "#####"}), 4);
     EXPECT_FALSE(check.passed);
     EXPECT_NE(check.report.find("no start"), std::string::npos) << check.report;
+}
+
+TEST(LevelCheck, ALevelWithMoreCoinsAndMedkitsThanTheCheckerFollowsIsRefusedSayingSo) {
+    // 11 rows of 47 coins and one medkit: 518 pickups, above the 512 the checker follows.
+    std::vector<std::string> rows{std::string(49, '#'), "#SD" + std::string(46, '#')};
+    for (int row = 0; row < 11; ++row) rows.push_back("#" + std::string(46, 'o') + "+#");
+    rows.push_back(std::string(49, '#'));
+    try {
+        tools::check_level(drawn(rows), 4);
+        ADD_FAILURE() << "the level was checked";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_EQ(std::string(error.what()), "the level holds more than 512 coins and medkits, the most the level checker "
+                                             "follows (the game plays it, but it cannot be checked or shared)");
+    }
+    rows.resize(12);  // 10 rows, 480 pickups: within the limit
+    rows.push_back(std::string(49, '#'));
+    EXPECT_NO_THROW(tools::check_level(drawn(rows), 4, false));
 }
 
 // A start cell over a shaft that runs out of the bottom of the map.

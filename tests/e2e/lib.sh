@@ -165,11 +165,11 @@ window_point() {
 # Renders frame script $3 with program $2 (kvaplin, kvedit or obredit) of build directory $1 on the
 # headless host in a copy of directory $4, into directory $5.
 render_frame_script() {
-  local build=$1 program=$2 script=$3 work=$4 frames=$5 copy
+  local build=$1 program=$2 script=$3 work=$4 frames=$5 language=${6:-} copy
   copy=$(mktemp -d)
   cp -a "$work/." "$copy/"
   mkdir -p "$frames"
-  "$build/tests/e2e/headless_frames" "$program" "$copy" "$script" "$frames"
+  "$build/tests/e2e/headless_frames" "$program" "$copy" "$script" "$frames" ${language:+"$language"}
   local status=$?
   rm -rf "$copy"
   return $status

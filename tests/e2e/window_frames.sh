@@ -19,13 +19,15 @@ start_xvfb "$scratch" 1600x1200
 export SDL_AUDIODRIVER=dummy
 
 # Runs program $2 (found at $1) in a window over working directory $3 with frame script $2.frames;
-# with $4 (WIDTHxHEIGHT) the window is given that size first.
+# with $4 (WIDTHxHEIGHT) the window is given that size first; with $5 the program shows that language.
 compare_program() {
-  local path=$1 name=$2 work=$3 size=${4:-} frames=$scratch/frames-$2 script=$here/frames/$2.frames mismatches
-  render_frame_script "$build" "$name" "$script" "$work" "$frames" ||
+  local path=$1 name=$2 work=$3 size=${4:-} language=${5:-} script=$here/frames/$2.frames mismatches
+  local frames=$scratch/frames-$2${language:+-$language}
+  render_frame_script "$build" "$name" "$script" "$work" "$frames" "$language" ||
     { echo "FAIL: window_frames: headless_frames could not render $script"; failures=$((failures + 1)); return; }
   cd "$work"
-  start_in_window "$name" "$scratch/$name.err" "$path" || { failures=$((failures + 1)); return; }
+  start_in_window "$name" "$scratch/$name.err" "$path" ${language:+--language "$language"} ||
+    { failures=$((failures + 1)); return; }
   if [ -n "$size" ]; then
     xdotool windowsize --sync "$window" "${size%x*}" "${size#*x}" 2>/dev/null || true
     sleep 0.5
@@ -42,13 +44,15 @@ compare_program() {
     stop_process "$program_pid"
   fi
   program_pid=
-  echo "window_frames: $name: $(grep -c '^shot' "$script") shots compared, $(cat "$frames"/*.geometry 2>/dev/null | tail -n 1)"
+  echo "window_frames: $name${language:+ in $language}: $(grep -c '^shot' "$script") shots compared, $(cat "$frames"/*.geometry 2>/dev/null | tail -n 1)"
 }
 
-mkdir "$scratch/kvaplin" "$scratch/kvedit" "$scratch/obredit"
+mkdir "$scratch/kvaplin" "$scratch/kvedit" "$scratch/kvedit-en" "$scratch/obredit"
 (cd "$scratch/kvaplin" && write_play_files "$build")
 compare_program "$build/game/kvaplin" kvaplin "$scratch/kvaplin"
 compare_program "$build/level_editor/kvedit" kvedit "$scratch/kvedit"
+# The English prompts, with --language from the command line.
+compare_program "$build/level_editor/kvedit" kvedit "$scratch/kvedit-en" "" en
 # The window opens at twice the screen's size on this display; here it gets a letterbox besides.
 compare_program "$build/picture_editor/obredit" obredit "$scratch/obredit" 1300x1000
 

@@ -18,6 +18,8 @@ async function openOn(device, name) {
   await page.goto(site.url + name, {waitUntil: 'load'});
   await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0,
                              {timeout: patience});
+  // The pad's module comes after the first frame.
+  await page.waitForFunction(() => window.kvaplin.pad !== undefined, {timeout: patience});
   page.errors = errors;
   return page;
 }

@@ -2,7 +2,7 @@
 // and saves the frames that the script asks for, so that a real-window test can hold the window
 // against them pixel for pixel after typing the same steps.
 //
-//   headless_frames kvaplin|kvedit|obredit WORK_DIR SCRIPT OUTPUT_DIR
+//   headless_frames kvaplin|kvedit|obredit WORK_DIR SCRIPT OUTPUT_DIR [LANGUAGE]
 //
 // SCRIPT holds one step a line: "key NAME..." presses keys (xdotool's names: Return, Tab, Escape,
 // BackSpace, Up, Down, Left, Right, Home, End, Delete, or one character) one after the other,
@@ -12,7 +12,8 @@
 // releases the mouse's main button at screen pixel (X, Y); "drag X Y X Y ..." presses it at the
 // first pixel, moves it to each further one in one jump and releases it at the last, each
 // `key_gap` after the one before.
-// The program starts in WORK_DIR; the script's first step comes `start_delay` after the start.
+// The program starts in WORK_DIR, in LANGUAGE ("en") when one is given; the script's first step
+// comes `start_delay` after the start.
 
 #include <chrono>
 #include <filesystem>
@@ -130,8 +131,8 @@ void read_script(const fs::path& path, FrameHost& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: headless_frames kvaplin|kvedit|obredit WORK_DIR SCRIPT OUTPUT_DIR\n";
+    if (argc != 5 && argc != 6) {
+        std::cerr << "usage: headless_frames kvaplin|kvedit|obredit WORK_DIR SCRIPT OUTPUT_DIR [LANGUAGE]\n";
         return 2;
     }
     try {
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
         host.set_idle_limit(10s);
         fs::current_path(argv[2]);
         console::Console console(host, program);
+        if (argc == 6 && !console.set_language(argv[5])) throw std::invalid_argument(std::string("no language ") + argv[5]);
         const std::function<void()> run = [&] {
             if (program == "kvaplin") {
                 game::Game(console).run();
