@@ -3,6 +3,7 @@
 // had turned the earlier "Responsive keys" switch off by hand starts with the classic keys.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
+import {KnownDevices} from 'puppeteer-core';
 import {serveSiteInBrowser, openProgram, patience} from './lib.mjs';
 
 const site = serveSiteInBrowser();
@@ -16,10 +17,12 @@ async function switchState(page) {
   }));
 }
 
+const programStarted = (page) => page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0,
+                                                      {timeout: patience});
+
 async function toggleAndWaitForTheRestart(page) {
   await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#classic-keys')]);
-  await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0,
-                             {timeout: patience});
+  await programStarted(page);
 }
 
 test('the classic keys switch is kept in the browser and passes the option to the game', async () => {
@@ -50,5 +53,25 @@ test('the classic keys switch is kept in the browser and passes the option to th
   const editor = await openProgram(site.browser, site.url + 'kvedit.html');
   assert.equal(await editor.evaluate(() => document.getElementById('classic-keys-switch').hidden), true);
   await editor.close();
+  await page.close();
+});
+
+test('on a touch screen the switch set by a tap holds after a reload', async () => {
+  const page = await site.browser.newPage();
+  await page.emulate(KnownDevices['Pixel 5']);
+  await page.goto(site.url + 'kvaplin.html', {waitUntil: 'load'});
+  await programStarted(page);
+  await page.evaluate(() => localStorage.removeItem('kvaplin.classicKeys'));
+  await page.reload({waitUntil: 'load'});
+  await programStarted(page);
+  assert.deepEqual(await switchState(page), {shown: true, checked: false, stored: null, option: false});
+
+  await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.tap('#classic-keys')]);
+  await programStarted(page);
+  assert.deepEqual(await switchState(page), {shown: true, checked: true, stored: '1', option: true});
+  await page.reload({waitUntil: 'load'});
+  await programStarted(page);
+  assert.deepEqual(await switchState(page), {shown: true, checked: true, stored: '1', option: true});
+  await page.evaluate(() => localStorage.removeItem('kvaplin.classicKeys'));
   await page.close();
 });

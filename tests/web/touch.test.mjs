@@ -189,6 +189,42 @@ test('Right held while Up is tapped: Up comes between the presses and repeats of
   await page.close();
 });
 
+// Each finger on its own: a button held by two fingers sends one press and one release, and
+// letting go of an older held button leaves the repeat of the newer one running.
+test('two fingers on one button press it once, and a release leaves the newer key repeating', async () => {
+  const page = await openOn(tablet, 'kvaplin.html');
+  await page.evaluate(() => {
+    window.seenKeys = [];
+    const canvas = document.getElementById('screen');
+    for (const type of ['keydown', 'keyup']) {
+      canvas.addEventListener(type, (event) => window.seenKeys.push(`${type} ${event.key}${event.repeat ? ' repeat' : ''}`));
+    }
+  });
+  await firstTouch(page);
+  const rightKey = await buttonCentre(page, 'Right');
+  const upKey = await buttonCentre(page, 'Up');
+  const seen = () => page.evaluate(() => window.seenKeys.splice(0));
+
+  const first = await page.touchscreen.touchStart(rightKey.x, rightKey.y);
+  const second = await page.touchscreen.touchStart(rightKey.x + 2, rightKey.y + 2);
+  await second.end();
+  await sleep(100);
+  let keys = await seen();
+  assert.deepEqual(keys.filter((key) => !key.endsWith('repeat')), ['keydown ArrowRight'], keys.join(', '));
+
+  // Up held on top of Right, past the repeat delay, then Right let go.
+  const up = await page.touchscreen.touchStart(upKey.x, upKey.y);
+  await sleep(900);
+  await first.end();
+  await seen();
+  await sleep(400);
+  keys = await seen();
+  await up.end();
+  assert.ok(keys.includes('keydown ArrowUp repeat'), `Up repeats after Right is let go: ${keys.join(', ')}`);
+  assert.ok(!keys.some((key) => key.includes('ArrowRight')), keys.join(', '));
+  await page.close();
+});
+
 test('a level saved in kvedit by taps alone on a tablet', async () => {
   const page = await openOn(tablet, 'kvedit.html');
   await firstTouch(page);
