@@ -5,10 +5,12 @@
 // keyboard), and the release. Every finger works on its own, so Right can be held while Up is
 // tapped. The game gets Left, Right, Up, Down, Enter, Esc, Tab and r; the editors get the arrows,
 // Enter, Delete, Backspace, Tab, End, s, x, the digits, and a text field that brings up the
-// system keyboard for their prompts.
+// system keyboard for their prompts. The page loads this module after the program's first frame,
+// or at the first touch when that comes sooner (stage.js), and shows the pad with show(true).
 //   pad.shown   whether the pad is shown (window.kvaplin.pad for tests)
 import {hooks, program, canvas, stage} from './page.js';
 import {screen} from './screen_fit.js';
+import {guardGestures} from './stage.js';
 
 const repeatDelay = 500;
 const repeatInterval = 1000 / 30;
@@ -132,17 +134,7 @@ if (editor) {
 element.append(keys);
 stage.after(element);
 
-// No browser gesture over the screen or the pad: no scrolling, history swipe, zoom, long-press
-// menu or selection.
-for (const surface of [stage, element]) {
-  surface.addEventListener('touchmove', (event) => event.preventDefault(), {passive: false});
-  surface.addEventListener('touchstart', (event) => {
-    // The text field and the page's own buttons over the screen ("Start again") keep their taps.
-    if (!event.target.closest('#pad-text, #ended')) event.preventDefault();
-  }, {passive: false});
-  surface.addEventListener('contextmenu', (event) => event.preventDefault());
-  surface.addEventListener('selectstart', (event) => event.preventDefault());
-}
+guardGestures(element);
 
 // The space the pad takes from the screen: below it upright; lying, its halves at the sides.
 const sides = {left: 0, right: 0};
@@ -162,16 +154,13 @@ function reserve() {
   return {width: 0, height: element.getBoundingClientRect().height};
 }
 
-function show(on) {
+export function show(on) {
   if (pad.shown === on) return;
   pad.shown = on;
   element.hidden = !on;
   if (!on) stopRepeat();
   layout();
 }
-window.addEventListener('pointerdown', (event) => {
-  if (event.pointerType === 'touch') show(true);
-}, true);
 window.addEventListener('pointermove', (event) => {
   if (event.pointerType === 'mouse' && (event.movementX !== 0 || event.movementY !== 0)) show(false);
 }, true);

@@ -163,6 +163,8 @@ void NewFile::put_in_place() {
     keep_written(target_, keeping_);
 }
 
+// A growing file is a program's own record of its run, never one of the kept play files: a web page
+// records into its scratch folder, outside what the browser keeps, so no keeping hook is asked.
 GrowingFile::GrowingFile(std::filesystem::path target) : target_(std::move(target)) {
     const std::string name = target_.string();
     if (const int refusal = replaceable(name)) throw FileError(target_, refusal);

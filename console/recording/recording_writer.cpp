@@ -1,6 +1,7 @@
 // Writing a recording as the inputs come.
 #include <algorithm>
 
+#include "console/compression/crc32.h"
 #include "console/recording/recording_file.h"
 #include "console/recording/recording_text.h"
 
@@ -42,7 +43,7 @@ RecordingWriter::~RecordingWriter() {
 }
 
 void RecordingWriter::write_line(const std::string& line) {
-    crc_ = crc_of(crc_, line);
+    crc_ = compression::crc32_of(line, crc_);
     if (!failure_.empty()) return;
     if (!file_) {
         if (path_.empty()) text_ += line;

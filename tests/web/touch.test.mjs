@@ -18,6 +18,8 @@ async function openOn(device, name) {
   await page.goto(site.url + name, {waitUntil: 'load'});
   await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0,
                              {timeout: patience});
+  // The pad's module comes after the first frame.
+  await page.waitForFunction(() => window.kvaplin.pad !== undefined, {timeout: patience});
   page.errors = errors;
   return page;
 }
@@ -83,8 +85,8 @@ test('the pad is shown at the first touch with the game\'s keys, and hidden by a
   assert.ok(pad.y >= screen.y + screen.height - 1, `the pad (y ${pad.y}) below the screen (${JSON.stringify(screen)})`);
   assert.ok(Math.abs(screen.width - phone.viewport.width) <= 1, `the screen is ${screen.width} wide`);
   assert.ok(pad.y + pad.height <= phone.viewport.height, 'the pad is on the page');
-  // The game runs with responsive keys on a touch screen.
-  assert.equal(await page.evaluate(() => window.kvaplin.page.responsiveKeys), true);
+  // The game runs with responsive keys, as everywhere unless the Classic keys switch is on.
+  assert.equal(await page.evaluate(() => window.Module.arguments.includes('--classic-keys')), false);
   await page.keyboard.press('Shift');
   await page.waitForFunction(() => !window.kvaplin.pad.shown, {timeout: patience});
   // A touch shows it again, a mouse in use hides it.
@@ -184,6 +186,42 @@ test('Right held while Up is tapped: Up comes between the presses and repeats of
   assert.ok(!keys.slice(upAt).includes('keydown ArrowRight repeat'), 'a newer key ends the repeat, as on a keyboard');
   assert.equal(keys.at(-1), 'keyup ArrowRight');
   assert.equal(keys.filter((key) => key === 'keydown ArrowRight').length, 1);
+  await page.close();
+});
+
+// Each finger on its own: a button held by two fingers sends one press and one release, and
+// letting go of an older held button leaves the repeat of the newer one running.
+test('two fingers on one button press it once, and a release leaves the newer key repeating', async () => {
+  const page = await openOn(tablet, 'kvaplin.html');
+  await page.evaluate(() => {
+    window.seenKeys = [];
+    const canvas = document.getElementById('screen');
+    for (const type of ['keydown', 'keyup']) {
+      canvas.addEventListener(type, (event) => window.seenKeys.push(`${type} ${event.key}${event.repeat ? ' repeat' : ''}`));
+    }
+  });
+  await firstTouch(page);
+  const rightKey = await buttonCentre(page, 'Right');
+  const upKey = await buttonCentre(page, 'Up');
+  const seen = () => page.evaluate(() => window.seenKeys.splice(0));
+
+  const first = await page.touchscreen.touchStart(rightKey.x, rightKey.y);
+  const second = await page.touchscreen.touchStart(rightKey.x + 2, rightKey.y + 2);
+  await second.end();
+  await sleep(100);
+  let keys = await seen();
+  assert.deepEqual(keys.filter((key) => !key.endsWith('repeat')), ['keydown ArrowRight'], keys.join(', '));
+
+  // Up held on top of Right, past the repeat delay, then Right let go.
+  const up = await page.touchscreen.touchStart(upKey.x, upKey.y);
+  await sleep(900);
+  await first.end();
+  await seen();
+  await sleep(400);
+  keys = await seen();
+  await up.end();
+  assert.ok(keys.includes('keydown ArrowUp repeat'), `Up repeats after Right is let go: ${keys.join(', ')}`);
+  assert.ok(!keys.some((key) => key.includes('ArrowRight')), keys.join(', '));
   await page.close();
 });
 
