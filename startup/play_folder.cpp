@@ -27,7 +27,8 @@ std::optional<fs::path> folder_from_environment(const char* variable, const fs::
 }
 
 // A file name given relative to where the program was started, as it is found from anywhere; with
-// `only_if_there`, only a name of something that is there (a replay's may be a run code instead).
+// `only_if_there`, only a name of something that is there (a replay's may be a run code instead,
+// and what --play takes a level code).
 void keep_in_start_folder(std::optional<std::string>& name, bool only_if_there) {
     if (!name || fs::path(*name).is_absolute()) return;
     std::error_code error;
@@ -96,6 +97,7 @@ std::string enter_play_folder(Options& options, const std::optional<fs::path>& c
     if (!folder) return "";
     keep_in_start_folder(options.record, false);
     keep_in_start_folder(options.replay, true);
+    keep_in_start_folder(options.play, true);
     fs::current_path(*folder, error);
     return error ? folder->string() + ": " + error.message() : "";
 }
