@@ -105,6 +105,8 @@ public:
     std::optional<PointerEvent> poll_pointer();
     // Shows a short confirmation beside the screen (the window's title, the page's status line).
     void show_notice(const std::string& text) { host_.show_notice(text); }
+    // Tells the host that the program has done one step of its pace (Host::mark_step).
+    void mark_step() { host_.mark_step(); }
 
     [[noreturn]] void end_program();
 

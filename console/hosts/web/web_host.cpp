@@ -27,6 +27,7 @@ double kv_seconds_since_midnight();
 double kv_hidden_milliseconds();
 void kv_schedule_tones(const double* tones, int count, double clock_start);
 void kv_silence();
+void kv_step();
 }
 
 namespace console {
@@ -194,5 +195,7 @@ void WebHost::restore_text_console() {
     state_->sound = nullptr;
     kv_silence();
 }
+
+void WebHost::mark_step() { kv_step(); }
 
 }  // namespace console

@@ -28,6 +28,7 @@ public:
     double seconds_since_midnight() override;
     void attach_sound(ToneSource& source) override;
     void restore_text_console() override;
+    void mark_step() override;  // the page's Module.onStep, when it has one
 
 private:
     struct State;
