@@ -10,11 +10,12 @@
 // end. Both links are shown with a QR code (qr_code.js, loaded when the first link shows).
 import {hooks, program} from './page.js';
 import {bundledFiles, fetchBundled} from './bundle.js';
-import {openStore, absolutePath, answer} from './store.js';
+import {openStore, absolutePath, answer, outsidePlayDirectory, scratchFolder} from './store.js';
 
 const levelName = /^uroven([1-9][0-9]?)\.ur$/;
 const highestLevel = 99;
-const runRecording = '/tmp/run.rec';
+const runRecording = scratchFolder + 'run.rec';
+const replayed = scratchFolder + 'replayed.rec';
 
 // What the page's share code is doing, for its own use and for tests.
 const state = {
@@ -241,8 +242,8 @@ async function openLevelCode(FS, directory, args) {
     const solution = await ask({command: 'solution', number: state.number, files: scratchFilesOf(FS, directory)});
     state.checked = solution;
     if (!solution.ok) return refuse('the checker finds no win: ' + solution.text);
-    FS.writeFile('/win.rec', solution.text);
-    args.push('--replay', '/win.rec');
+    FS.writeFile(replayed, solution.text);
+    args.push('--replay', replayed);
     say('The checker\'s win of the shared level ' + state.number + '. ',
         button('Play it', 'share-play', () => { location.hash = '#play=' + state.code; location.reload(); }));
   } else {
@@ -279,9 +280,9 @@ async function openRunCode(FS, directory, args) {
   const opened = await ask({command: 'openRun', text: state.code});
   if (!opened.ok) return refuse(opened.text);
   for (const [name, bytes] of Object.entries(opened.files)) {
-    FS.writeFile(name === 'run.rec' ? '/run.rec' : directory + '/' + name, bytes);
+    FS.writeFile(name === 'run.rec' ? replayed : directory + '/' + name, bytes);
   }
-  args.push('--replay', '/run.rec');
+  args.push('--replay', replayed);
   say('A shared run, replayed without touching your files.');
   state.status = 'playing';
   return true;
@@ -298,8 +299,8 @@ function refuse(reason) {
 function scratchHooks(FS, directory) {
   const inside = (path) => absolutePath(path, FS.cwd()).startsWith(directory + '/');
   return {
-    beforeOpen: async (path) => (inside(path) ? answer.ok : answer.outsidePlayDirectory),
-    afterClose: async (path) => (inside(path) ? answer.ok : answer.outsidePlayDirectory),
+    beforeOpen: async (path) => (inside(path) ? answer.ok : outsidePlayDirectory(path, FS.cwd())),
+    afterClose: async (path) => (inside(path) ? answer.ok : outsidePlayDirectory(path, FS.cwd())),
   };
 }
 

@@ -3,6 +3,7 @@
 // calls these; each answers a text that the worker frees: "ok" or "refused" on the first line,
 // then what was asked for, or the one line that says why not.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,6 +34,9 @@ char* answer(const std::string& first_line, const std::string& rest) {
 
 template <typename Work>
 char* answering(Work&& work) {
+    // The module's file system starts with a mask that leaves the files it creates no permissions
+    // (0777), so the worker could not read a code's files back: the usual one.
+    ::umask(022);
     try {
         return answer("ok", work());
     } catch (const std::exception& error) {

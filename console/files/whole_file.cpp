@@ -29,13 +29,15 @@ void keep_written(const std::filesystem::path& path) {
 }
 
 // The permission bits for a file that takes the place of `target`: its own where it is a
-// regular file, else those of a new file.
+// regular file, else those of a new file. The owner may always read and write what a program
+// saves, so that it can open the file again: the browser's file system reports a mask of 0777,
+// which would leave a new file without any permission.
 mode_t mode_for(const std::string& target) {
     struct stat status {};
     if (::stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return status.st_mode & 07777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return (0666 & ~mask) | 0600;
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ test('the loading line, the end box under the last screen, titles, icons and key
   }
   assert.equal(titles.size, 4, 'each page has a title of its own');
 
-  // The kvedit keys panel lists the tile codes as the README does.
+  // The kvedit keys panel lists the tile codes as docs/keys.md does.
   const kvedit = await openProgram(site.browser, site.url + 'kvedit.html');
   const codes = await kvedit.$$eval('#keys table:last-of-type tr', (rows) => rows.map((row) => row.cells[0].textContent));
   assert.deepEqual(codes, ['code', '0', '1', '2', '3', '4', '5', '6', '7', '8 to 15']);

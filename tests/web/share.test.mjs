@@ -7,7 +7,7 @@
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {serveSiteInBrowser, startBrowser, openProgram, type, patience, sleep, storedFile, storeFile,
-        waitForPixels, pixel, colours, press} from './lib.mjs';
+        waitForPixels, pixel, colours, press, fetched} from './lib.mjs';
 import {decodeQrCode} from './qr_decode.mjs';
 
 const site = serveSiteInBrowser();
@@ -77,9 +77,7 @@ async function sharedLink() {
   await page.waitForSelector('#share-button:not([hidden])', {timeout: patience});
   assert.equal(await page.$eval('#share-button', (button) => button.textContent), 'Share this level (uroven13.ur)');
   // The QR encoder comes with the first link, not with the page.
-  const qrEncoderFetched = () => page.evaluate(() =>
-    performance.getEntriesByType('resource').some((entry) => new URL(entry.name).pathname === '/qr_code.js'));
-  assert.equal(await qrEncoderFetched(), false, 'the page has not fetched qr_code.js before a link shows');
+  assert.equal(await fetched(page, 'qr_code.js'), false, 'the page has not fetched qr_code.js before a link shows');
   await page.click('#share-button');
   await page.waitForFunction(() => window.kvaplin.share.link !== '' || window.kvaplin.share.shareReason !== '',
                              {timeout: patience});
@@ -88,7 +86,7 @@ async function sharedLink() {
   const level = await storedFile(page, 'uroven13.ur');
   assert.equal(await page.$eval('#share-link', (field) => field.value), state.link);
   assert.equal(await qrCodeText(page), state.link);
-  assert.equal(await qrEncoderFetched(), true);
+  assert.equal(await fetched(page, 'qr_code.js'), true);
   assert.equal(await qrCodeTextOnPhone(page), state.link);
   await page.close();
   return {link: state.link, level};

@@ -426,4 +426,18 @@ TEST(ShareCommands, WithoutASiteGiveTheCodeAndSayWhatALinkNeeds) {
         << file_text("err.txt");
 }
 
+// A site given without its closing slash is the same folder: the link adds the slash before the
+// page's name.
+TEST(ShareCommands, ASiteWithoutItsClosingSlashGivesTheSameLink) {
+    const test_support::ScratchDirectory scratch;
+    const fs::path play = bundled_play_directory("play");
+    const std::string without_slash(site.substr(0, site.size() - 1));
+    const ProgramRun run = test_support::run_command(std::string("'") + KVAPLIN_BINARY_DIR +
+                                                     "/tools/kvcheck' --share 2 play --site " + without_slash + " 2>/dev/null");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> lines = lines_of(run.output);
+    ASSERT_EQ(lines.size(), 2u) << run.output;
+    EXPECT_EQ(lines[1], std::string(site) + "kvaplin.html#play=" + lines[0]);
+}
+
 }  // namespace
