@@ -30,6 +30,7 @@ export const page = {
   language: '',       // the code of the language the program shows, '' for its default
   levelReached: null,
   questions: [],      // the text of every question the Files panel asked
+  notices: [],        // every notice the program showed beside its screen (an editor's "saved ...")
 };
 
 export const hooks = {page};

@@ -103,7 +103,7 @@ document.getElementById('files-button').addEventListener('click', () => {
 });
 
 // What the program's script takes from the page (its Module; the web host's side reads canvas,
-// sound, onFrameShown, toggleFullscreen and playFiles).
+// sound, onFrameShown, toggleFullscreen, onNotice and playFiles).
 const module = {
   canvas,
   arguments: programArguments(),
@@ -124,6 +124,12 @@ const module = {
     screen.frameShown();
   },
   toggleFullscreen,
+  onNotice: (text) => {
+    page.notices.push(text);
+    const line = document.getElementById('notice');
+    line.textContent = text;
+    line.hidden = false;
+  },
   onExit: programEnded,
   onAbort: (what) => {
     page.lastError = program + ': ' + what;

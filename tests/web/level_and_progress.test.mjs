@@ -25,11 +25,11 @@ test('a level that is not there is refused with a message naming its file and a 
 
 test('a level started from the query is not kept as reached: only a level won to is', async () => {
   const page = await openProgram(site.browser, site.url + 'kvaplin.html?level=2');
-  await press(page, 'Enter');  // "Hrat KVAPLIN": level 2 starts
-  // The play screen of level 2 (its intro is over) has been drawn: the frames go on after it.
   const shown = await page.evaluate(() => window.kvaplin.page.frameTimes.length);
-  await page.waitForFunction((before) => window.kvaplin.page.frameTimes.length > before + 2, {timeout: patience}, shown);
-  await new Promise((resolve) => setTimeout(resolve, 2000));
+  await press(page, 'Enter');  // "Hrat KVAPLIN": level 2 starts
+  // Level 2's intro is drawn after the level start, where a level reached is kept.
+  await page.waitForFunction((before) => window.kvaplin.page.frameTimes.length > before, {timeout: patience}, shown);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
   assert.equal(await page.evaluate(async () => {
     await window.kvaplin.page.storing;
     return window.kvaplin.page.store.read('postup.txt');

@@ -4,7 +4,7 @@
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {KnownDevices} from 'puppeteer-core';
-import {serveSiteInBrowser, storedFile, waitForPixels, patience, sleep} from './lib.mjs';
+import {serveSiteInBrowser, storedFile, storeFile, waitForPixels, patience, sleep} from './lib.mjs';
 
 const site = serveSiteInBrowser();
 const phone = KnownDevices['Pixel 5'];
@@ -289,6 +289,83 @@ test('a swipe over the screen goes back nowhere and scrolls nothing', async () =
   const actions = await page.evaluate(() => [getComputedStyle(document.getElementById('stage')).touchAction,
                                              getComputedStyle(document.getElementById('pad')).touchAction]);
   assert.deepEqual(actions, ['none', 'none']);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// A level of a flat floor (row 11), the start at column 5 of the walking row 10, and a coin in
+// every cell of row 7 from column 6 to 45, the row where a jump from the floor stays at the top.
+function heldKeysLevel() {
+  const size = 49;
+  const bytes = Buffer.alloc(8 + 2 * size * size + 16);
+  bytes.writeFloatLE(48, 0);
+  bytes.writeFloatLE(48, 4);
+  const cell = (x, y, code) => bytes.writeInt16LE(code, 8 + 2 * (x * size + y));
+  for (let x = 0; x < 48; x++) cell(x, 11, 1);
+  for (let y = 0; y < 11; y++) { cell(0, y, 1); cell(47, y, 1); }
+  cell(5, 10, 2);
+  for (let x = 6; x <= 45; x++) cell(x, 7, 4);
+  bytes.write('HELD ARROWS     ', 8 + 2 * size * size, 'latin1');
+  return bytes;
+}
+
+// On the map (Tab): the figure's column on row 10, and how many coins of row 7 are gone from the
+// columns the window has shown (the figure only went right, so 6 to its column + 4).
+async function mapReading(page) {
+  return page.evaluate(() => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+    const colour = (x, y) => Array.from(data.slice(4 * (y * 640 + x), 4 * (y * 640 + x) + 3)).join();
+    const block = (column, row) => colour(196 + 4 * column, 116 + 4 * row);
+    let figure = -1;
+    for (let x = 0; x < 48; x++) if (block(x, 10) === '0,170,0') figure = x;
+    let taken = 0;
+    for (let x = 6; x <= Math.min(45, figure + 4); x++) if (block(x, 7) !== '255,255,85') taken++;
+    return {figure, taken};
+  });
+}
+
+// Starts the game on the level above on the tablet, with the pad shown, at the play screen.
+async function playHeldKeysLevel() {
+  const first = await openOn(tablet, 'kvaplin.html');
+  await storeFile(first, 'uroven1.ur', heldKeysLevel());
+  await first.close();
+  const page = await openOn(tablet, 'kvaplin.html');
+  await firstTouch(page);
+  await tap(page, 'Enter');  // "Hrat KVAPLIN"
+  await sleep(2000);         // the level intro waits one second
+  return page;
+}
+
+test('a held arrow of the pad steps every tick, and carries a running jump through', async () => {
+  // Right held for 1.0 s from standing: a step each tick of about 60 ms, at least 14.
+  let page = await playHeldKeysLevel();
+  const rightKey = await buttonCentre(page, 'Right');
+  let held = await page.touchscreen.touchStart(rightKey.x, rightKey.y);
+  await sleep(1000);
+  await held.end();
+  await sleep(500);
+  await tap(page, 'Tab');
+  await sleep(500);
+  const walk = await mapReading(page);
+  await page.close();
+
+  // Right held, Up tapped once while running: Right steps on through the 8 ticks at the top.
+  page = await playHeldKeysLevel();
+  held = await page.touchscreen.touchStart(rightKey.x, rightKey.y);
+  await sleep(400);
+  const upKey = await buttonCentre(page, 'Up');
+  const up = await page.touchscreen.touchStart(upKey.x, upKey.y);
+  await sleep(40);
+  await up.end();
+  await sleep(1500);
+  await held.end();
+  await sleep(500);
+  await tap(page, 'Tab');
+  await sleep(500);
+  const jump = await mapReading(page);
+  console.log(`touch pad: Right held 1.0 s walked ${walk.figure - 5} cells; a running jump took ${jump.taken} coins`);
+  assert.ok(walk.figure - 5 >= 14, `Right held 1.0 s walked ${walk.figure - 5} cells`);
+  assert.ok(jump.taken >= 7, `the running jump took ${jump.taken} coins`);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
