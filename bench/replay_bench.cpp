@@ -14,14 +14,14 @@
 #include "checker/level_search.h"
 #include "tools/content/level_source.h"
 #include "checker/recording_replay.h"
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct RecordedGame {
-    startup::ScratchDirectory scratch{"kvbench"};
+    console::files::ScratchDirectory scratch{"kvbench"};
     std::string text;
     console::Recording recording;
     tools::PlaythroughResult played;

@@ -1,5 +1,6 @@
 // Share codes of the bundled content: the length of each bundled level's code (a level that can
-// be won goes out as one; the target is 700 characters), the time to make and to read one, and
+// be won goes out as one; the target is 700 characters) and of each pack of five consecutive
+// bundled levels (3,000 characters), the time to make and to read one, and
 // the link of a whole recorded game (every bundled level won in one game by the level checker's
 // keys, about seven minutes of play; the target is 8 kB for five minutes).
 #include <benchmark/benchmark.h>
@@ -12,9 +13,10 @@
 #include "console/recording/recording_file.h"
 #include "formats/level_file.h"
 #include "sharing/level_code.h"
+#include "sharing/level_pack.h"
 #include "sharing/run_code.h"
 #include "sharing/share_code.h"
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 #include "tools/content/content_compiler.h"
 #include "checker/level_replay.h"
 #include "checker/level_search.h"
@@ -37,7 +39,7 @@ std::string file_text(const fs::path& path) {
 
 // The compiled bundled content in a scratch directory.
 struct BundledContent {
-    startup::ScratchDirectory scratch{"kvbench"};
+    console::files::ScratchDirectory scratch{"kvbench"};
     BundledContent() { tools::compile_content(content_sources, "."); }
 };
 
@@ -55,11 +57,30 @@ void level_code_of_a_bundled_level(benchmark::State& state) {
 }
 BENCHMARK(level_code_of_a_bundled_level)->DenseRange(1, bundled_levels)->Unit(benchmark::kMicrosecond);
 
+// The pack code of the five bundled levels from the one given (the target is 3,000 characters, so
+// that its link fits a QR code).
+void pack_code_of_five_bundled_levels(benchmark::State& state) {
+    static const BundledContent content;
+    const int first = static_cast<int>(state.range(0));
+    sharing::SharedLevels pack;
+    for (int number = first; number < first + 5; ++number) {
+        const std::string name = formats::level_file_name(number);
+        pack.levels.push_back({name, file_text(content.scratch.path() / name)});
+    }
+    std::string code;
+    for (auto _ : state) {
+        code = sharing::encode_code(sharing::make_levels_code(pack));
+        benchmark::DoNotOptimize(sharing::decode_code(code));
+    }
+    state.counters["code_chars"] = static_cast<double>(code.size());
+}
+BENCHMARK(pack_code_of_five_bundled_levels)->DenseRange(1, bundled_levels - 4)->Unit(benchmark::kMicrosecond);
+
 void share_check_of_a_bundled_level(benchmark::State& state) {
     static const BundledContent content;
     const int number = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const tools::LevelShare shared = tools::share_level(number, content.scratch.path());
+        const tools::LevelShare shared = tools::share_levels(number, number, content.scratch.path());
         if (!shared.passed) state.SkipWithError("the level was not shared");
         benchmark::DoNotOptimize(shared.code);
     }

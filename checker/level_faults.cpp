@@ -9,7 +9,7 @@
 
 #include "console/files/whole_file.h"
 #include "formats/level_file.h"
-#include "game/tile_codes.h"
+#include "formats/tile_codes.h"
 
 namespace tools {
 
@@ -54,8 +54,8 @@ std::optional<std::string> missing_level(const fs::path& path) {
 }
 
 std::optional<std::string> missing_cells(const LevelSource& level, int level_number) {
-    const bool start = holds_code(level, game::tile::start);
-    const bool door = holds_code(level, game::tile::door) || formats::is_bonus_level(level_number);
+    const bool start = holds_code(level, formats::tile::start);
+    const bool door = holds_code(level, formats::tile::door) || formats::is_bonus_level(level_number);
     if (start && door) return std::nullopt;
     if (!start && !door) return "the level has no start cell and no door";
     return start ? "the level has no door" : "the level has no start cell";

@@ -10,7 +10,7 @@
 #include "console/hosts/headless/headless_host.h"
 #include "formats/level_file.h"
 #include "game/game.h"
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 
 namespace tools {
 
@@ -64,7 +64,7 @@ std::string where(int x, int y, int counter) {
 
 ReplayResult replay_level(const LevelSource& level, int level_number, const std::vector<Key>& keys, bool wait_out_bonus,
                           const ReplayFiles& files) {
-    const startup::ScratchDirectory scratch("kvcheck");
+    const console::files::ScratchDirectory scratch("kvcheck");
     for (const ReplayFile& file : files) scratch.add_file(file.name, file.bytes);
     for (int before = 1; before < level_number; ++before) write_level_file(before, stand_in_level());
     formats::EditorLevel replayed;
@@ -157,7 +157,7 @@ ReplayResult replay_level_here(const LevelSource& level, int level_number, const
 }
 
 PlaythroughResult play_through(const std::vector<LevelSource>& levels, const std::vector<std::vector<Key>>& keys) {
-    const startup::ScratchDirectory scratch("kvcheck");
+    const console::files::ScratchDirectory scratch("kvcheck");
     for (std::size_t index = 0; index < levels.size(); ++index) {
         formats::EditorLevel level;
         level.cells = levels[index].cells;

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "formats/level_file.h"
-#include "game/tile_codes.h"
+#include "formats/tile_codes.h"
 
 namespace tools {
 
 namespace {
 
-namespace tile = game::tile;
+namespace tile = formats::tile;
 namespace movement = game::movement;
 
 }  // namespace

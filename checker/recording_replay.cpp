@@ -12,7 +12,7 @@
 #include "tools/content/content_compiler.h"
 #include "checker/level_replay.h"
 #include "checker/level_search.h"
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 
 namespace tools {
 
@@ -75,7 +75,7 @@ std::string solution_recording(int level_number, const fs::path& directory) {
     console::RecordingWriter writer({"kvaplin", std::string(startup::build_version()),
                                      startup::recorded_arguments(options), files});
     const fs::path source = fs::absolute(directory);
-    const startup::ScratchDirectory scratch("kvcheck");
+    const console::files::ScratchDirectory scratch("kvcheck");
     for (const console::DataFile& file : files) {
         console::files::copy_small_file(source / file.name, file.name, console::files::whole_file_limit);
     }

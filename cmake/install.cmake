@@ -14,14 +14,13 @@
 # in $XDG_DATA_HOME/kvaplin (~/.local/share/kvaplin), seeded with the bundled content that is not
 # there yet.
 include(GNUInstallDirs)
-find_package(ZLIB REQUIRED)
 
 set(packaging_source_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(packaging_output_dir ${PROJECT_BINARY_DIR}/packaging)
 
 # The icons, rendered from the compiled bundled pictures.
 add_executable(kvicons ${packaging_source_dir}/make_icons.cpp)
-target_link_libraries(kvicons PRIVATE formats console ZLIB::ZLIB)
+target_link_libraries(kvicons PRIVATE formats console)
 set(icon_dir ${packaging_output_dir}/icons)
 set(icon_files ${icon_dir}/kvaplin.png ${icon_dir}/kvedit.png ${icon_dir}/obredit.png)
 file(GLOB icon_picture_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/pictures/*.txt)

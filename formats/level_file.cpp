@@ -12,13 +12,12 @@
 #include "console/files/numbers.h"
 #include "console/files/whole_file.h"
 #include "formats/grid_extent.h"
+#include "formats/tile_codes.h"
 
 namespace formats {
 
 namespace {
 
-constexpr std::int16_t start_code = 2;
-constexpr std::int16_t coin_code = 4;
 constexpr float editor_highest_index = editor_level_size - 1;
 
 }  // namespace
@@ -53,8 +52,8 @@ GameLevel read_game_cells(console::BinaryFile& file, int level_number, LevelMap&
         for (int y = 0; y < rows; ++y) {
             const std::int16_t code = file.read_value<std::int16_t>();
             level_map[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = code;
-            if (code == start_code) level.start = Cell{x, y};
-            if (code == coin_code && count_coins) ++level.coins;
+            if (code == tile::start) level.start = Cell{x, y};
+            if (code == tile::coin && count_coins) ++level.coins;
         }
     }
     level.title = file.read_value<console::Text16>();

@@ -21,6 +21,10 @@ using EditorCells = std::array<std::array<std::int16_t, editor_level_size>, edit
 // Length of a level file written by the level editor: header, 49 x 49 cells, title.
 inline constexpr long long editor_level_file_bytes = 8 + 2 * editor_level_size * editor_level_size + 16;
 
+// The levels there are: 1 to 99. The game is won by winning the highest.
+inline constexpr int lowest_level = 1;
+inline constexpr int highest_level = 99;
+
 // "uroven" + `number_text` + ".ur", the text inserted exactly as given.
 std::string level_file_name(std::string_view number_text);
 

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include <zlib.h>
 
 #include <cstdio>
 #include <string>
 
+#include "console/compression/crc32.h"
 #include "console/recording/recording_file.h"
 #include "fuzz/fuzz_input_file.h"
 
@@ -39,7 +39,7 @@ std::string resealed(std::string_view text) {
     const std::string_view body = text.substr(0, end + 1);
     std::string_view how = text.substr(end + 5);
     how = how.substr(0, how.find_first_of(" \n"));
-    const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    const std::uint32_t crc = console::compression::crc32_of(body);
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08lx", static_cast<unsigned long>(crc));
     return std::string(body) + "end " + std::string(how) + " " + hex + "\n";

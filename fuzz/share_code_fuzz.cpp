@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_input_file.h"
-#include "sharing/inflate.h"
+#include "console/compression/inflate.h"
 #include "sharing/level_pack.h"
 #include "sharing/run_code.h"
 #include "sharing/share_code.h"
@@ -37,8 +37,8 @@ void decode_as_code(std::string_view text) {
 void inflate_as_stream(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t limit = 1 << 20;
     try {
-        if (sharing::inflate_raw({data, size}, limit).size() > limit) fuzz::fail("inflate went past its limit");
-    } catch (const sharing::InflateError&) {
+        if (console::compression::inflate_raw({data, size}, limit).size() > limit) fuzz::fail("inflate went past its limit");
+    } catch (const console::compression::InflateError&) {
     }
 }
 

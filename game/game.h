@@ -28,8 +28,8 @@ inline constexpr int last_shown_index = 47;
 // Every tick ends with this pause, slept while keys go on arriving.
 inline constexpr std::chrono::milliseconds tick_pause{60};
 
-inline constexpr int first_level = 1;
-inline constexpr int victory_level = 100;
+inline constexpr int first_level = formats::lowest_level;
+inline constexpr int victory_level = formats::highest_level + 1;
 inline constexpr int spare_lives_at_start = 4;
 inline constexpr int bonus_seconds = 30;
 
@@ -170,6 +170,9 @@ private:
     TickWatcher tick_watcher_;
 
     int level_number_ = first_level;
+    // The level about to start was reached by winning one that counted as reached: it is kept as
+    // progress (a level started with --level counts only when it was reached before).
+    bool reached_by_counted_win_ = false;
     int lives_ = 0;
     int points_ = 0;
     int target_ = 0;

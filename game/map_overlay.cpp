@@ -2,7 +2,7 @@
 
 #include "game/game.h"
 #include "game/screen_layout.h"
-#include "game/tile_codes.h"
+#include "formats/tile_codes.h"
 
 namespace game {
 

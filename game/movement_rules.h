@@ -7,7 +7,11 @@
 #include <cstdint>
 
 #include "formats/level_map.h"
-#include "game/tile_codes.h"
+#include "formats/tile_codes.h"
+
+namespace game {
+namespace tile = formats::tile;
+}  // namespace game
 
 namespace game::movement {
 

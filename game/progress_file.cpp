@@ -4,15 +4,12 @@
 #include <string_view>
 
 #include "console/files/whole_file.h"
+#include "formats/level_file.h"
 
 namespace game {
 
-namespace {
-
-constexpr int lowest_level = 1;
-constexpr int highest_level = 99;
-
-}  // namespace
+using formats::highest_level;
+using formats::lowest_level;
 
 std::optional<int> highest_level_reached() {
     std::optional<std::string> start;

@@ -19,8 +19,8 @@ static_assert(std::is_same_v<editor_common::Grid, formats::EditorCells>, "the gr
 
 namespace {
 
-constexpr int lowest_level = 1;
-constexpr int highest_level = 99;
+using formats::highest_level;
+using formats::lowest_level;
 // Blanks that take a prompt off the screen after its answer.
 constexpr int level_prompt_blanks = 14;
 constexpr int title_prompt_blanks = 18;

@@ -6,8 +6,6 @@
 // With a SIZE it renders only the game's icon, SIZE x SIZE pixels (kvaplin-SIZE.png, for the web
 // edition's app manifest), each picture pixel as large a square as fits, the figure centred.
 // Usage: kvicons CONTENT-DIR OUTPUT-DIR [SIZE]
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -20,7 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/compression/png_image.h"
 #include "console/files/binary_file.h"
+#include "console/files/whole_file.h"
 #include "console/errors/errors.h"
 #include "console/files/whole_file.h"
 #include "console/screen/palette.h"
@@ -80,46 +80,16 @@ void draw(Icon& icon, const formats::Picture& picture, int left, int top, bool b
     }
 }
 
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void put_chunk(std::vector<std::uint8_t>& out, std::string_view type, const std::vector<std::uint8_t>& data) {
-    put_u32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t type_start = out.size();
-    out.insert(out.end(), type.begin(), type.end());
-    out.insert(out.end(), data.begin(), data.end());
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), out.data() + type_start, static_cast<uInt>(out.size() - type_start));
-    put_u32(out, static_cast<std::uint32_t>(crc));
-}
-
 void save_png(const Icon& icon, const std::filesystem::path& path) {
-    std::vector<std::uint8_t> raw;
+    std::vector<std::uint8_t> pixels;
     const int size = icon.size();
     for (int y = 0; y < size; ++y) {
-        raw.push_back(0);  // no filter
         for (int x = 0; x < size; ++x) {
             const Rgba& p = icon.at(x, y);
-            raw.insert(raw.end(), {p.red, p.green, p.blue, p.alpha});
+            pixels.insert(pixels.end(), {p.red, p.green, p.blue, p.alpha});
         }
     }
-    uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) {
-        throw std::runtime_error("cannot compress " + path.string());
-    }
-    packed.resize(packed_size);
-
-    std::vector<std::uint8_t> header;
-    put_u32(header, static_cast<std::uint32_t>(size));
-    put_u32(header, static_cast<std::uint32_t>(size));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
-    std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    put_chunk(out, "IHDR", header);
-    put_chunk(out, "IDAT", packed);
-    put_chunk(out, "IEND", {});
-
-    console::files::write_whole_file(path, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
+    console::files::write_whole_file(path, console::compression::png_image(size, size, console::compression::PngChannels::rgba, pixels));
 }
 
 void make_icons(const std::filesystem::path& content, const std::filesystem::path& output) {

@@ -14,7 +14,7 @@ namespace sharing {
 
 namespace {
 
-constexpr int highest_level = 99;
+using formats::highest_level;
 constexpr std::size_t header_bytes = 8;
 
 float header_value(const std::string& bytes, std::size_t offset) {
@@ -48,7 +48,7 @@ std::optional<int> level_number_of_name(std::string_view name) {
         if (digit < '0' || digit > '9') return std::nullopt;
         number = number * 10 + (digit - '0');
     }
-    if (number < 1 || number > highest_level) return std::nullopt;
+    if (number < formats::lowest_level || number > highest_level) return std::nullopt;
     return number;
 }
 

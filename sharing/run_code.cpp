@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/compression/crc32.h"
 #include "console/recording/recording_file.h"
 #include "sharing/level_code.h"
 
@@ -27,7 +28,7 @@ void check_run(const SharedRun& run) {
         const auto& listed = recording.header.files;
         const auto match = std::find_if(listed.begin(), listed.end(),
                                         [&](const console::DataFile& data) { return data.name == file.name; });
-        if (match == listed.end() || match->size != file.bytes.size() || match->crc32 != crc32_of(file.bytes)) {
+        if (match == listed.end() || match->size != file.bytes.size() || match->crc32 != console::compression::crc32_of(file.bytes)) {
             throw CodeError("the run's files do not match: " + file.name + " is not the one it was recorded with");
         }
     }

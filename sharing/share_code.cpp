@@ -1,14 +1,13 @@
 #include "sharing/share_code.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <set>
 
+#include "console/compression/crc32.h"
+#include "console/compression/deflate.h"
+#include "console/compression/inflate.h"
 #include "sharing/base64url.h"
-#include "sharing/deflate.h"
-#include "sharing/inflate.h"
 
 namespace sharing {
 
@@ -24,10 +23,6 @@ constexpr char tag_end = '.';
 constexpr std::size_t longest_name = 32;
 constexpr std::size_t size_bytes = 4;
 constexpr std::size_t checksum_bytes = 4;
-
-std::uint32_t crc_of(std::span<const std::uint8_t> bytes) {
-    return crc32_of(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
 
 void put_u32(Bytes& out, std::uint64_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -134,11 +129,6 @@ CodeKind read_tag(std::string_view& text) {
 
 std::string kind_name(CodeKind kind) { return std::string(tag_of(kind).name); }
 
-std::uint32_t crc32_of(std::string_view bytes) {
-    return static_cast<std::uint32_t>(
-        crc32(crc32(0L, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-}
-
 std::size_t decoded_limit(CodeKind kind) {
     switch (kind) {
         case CodeKind::level: return 128u * 1024;
@@ -153,14 +143,14 @@ std::size_t text_limit(CodeKind kind) { return decoded_limit(kind) / 3 * 4 * 2; 
 
 std::string encode_code(const ShareCode& code) {
     const Bytes packed = pack(code);
-    const Bytes compressed = deflate_raw(packed);
+    const Bytes compressed = console::compression::deflate_raw(packed);
     // Room for all of it first: GCC 12 at -O3 takes the growth of a vector that holds a few pushed
     // bytes for an overflow of the new storage (a false warning).
     Bytes binary;
     binary.reserve(size_bytes + compressed.size() + checksum_bytes);
     put_u32(binary, packed.size());
     binary.insert(binary.end(), compressed.begin(), compressed.end());
-    put_u32(binary, crc_of(binary));
+    put_u32(binary, console::compression::crc32_of(binary));
     std::string text(tag_start);
     text += tag_of(code.kind).letter;
     text += std::to_string(code_format_version);
@@ -177,7 +167,7 @@ ShareCode decode_code(std::string_view text) {
     if (!binary) throw CodeError("the " + kind_name(code.kind) + " holds a character that no code has, or is cut short");
     if (binary->size() < size_bytes + 1 + checksum_bytes) throw CodeError("the " + kind_name(code.kind) + " is cut short");
     const std::span<const std::uint8_t> body = std::span(*binary).first(binary->size() - checksum_bytes);
-    if (crc_of(body) != get_u32(std::span(*binary).last(checksum_bytes))) {
+    if (console::compression::crc32_of(body) != get_u32(std::span(*binary).last(checksum_bytes))) {
         throw CodeError("the " + kind_name(code.kind) + " is damaged (its checksum does not match)");
     }
     const std::uint32_t size = get_u32(body);
@@ -187,8 +177,8 @@ ShareCode decode_code(std::string_view text) {
     }
     Bytes packed;
     try {
-        packed = inflate_raw(body.subspan(size_bytes), size);
-    } catch (const InflateError& error) {
+        packed = console::compression::inflate_raw(body.subspan(size_bytes), size);
+    } catch (const console::compression::InflateError& error) {
         throw CodeError("the " + kind_name(code.kind) + " is damaged (" + error.what() + ")");
     }
     if (packed.size() != size) throw CodeError("the " + kind_name(code.kind) + " is damaged (shorter than its stated size)");

@@ -42,9 +42,6 @@ std::string kind_name(CodeKind kind);
 std::size_t decoded_limit(CodeKind kind);
 std::size_t text_limit(CodeKind kind);
 
-// The CRC-32 of `bytes`, as zlib and PNG compute it.
-std::uint32_t crc32_of(std::string_view bytes);
-
 std::string encode_code(const ShareCode& code);
 
 // Blanks and line breaks around the code are ignored (a code pasted from a chat message).

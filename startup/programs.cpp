@@ -3,12 +3,13 @@
 #include <array>
 
 #include "console/keys/keys.h"
+#include "formats/level_file.h"
 
 namespace startup {
 namespace {
 
-constexpr int lowest_level = 1;
-constexpr int highest_level = 99;
+using formats::highest_level;
+using formats::lowest_level;
 constexpr double highest_speed = 100;
 
 std::string apply_level(Options& options, std::string_view value) {

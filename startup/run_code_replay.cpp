@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "console/compression/crc32.h"
 #include "console/files/whole_file.h"
 #include "console/recording/recording_file.h"
 #include "sharing/run_code.h"
@@ -19,7 +20,7 @@ constexpr std::string_view link_anchors[] = {"#watch=", "#play="};
 // At most `limit` + 1 bytes of the file; nothing when it cannot be read.
 std::optional<std::string> file_text(const fs::path& path, std::size_t limit) {
     try {
-        return console::files::read_file_start(path, limit + 1);
+        return console::files::read_file_start(path, limit + 1, console::files::Keeping::in_place);
     } catch (const console::files::FileError&) {
         return std::nullopt;
     }
@@ -68,14 +69,16 @@ std::unique_ptr<RunCodeReplay> RunCodeReplay::open(const Program& program, const
     for (const sharing::CodeFile& file : run.files) {
         replay->scratch_->add_file(file.name, file.bytes);
         carried.insert(file.name);
-        if (!file.bytes.empty()) replay->compared_.push_back({file.name, file.bytes.size(), sharing::crc32_of(file.bytes)});
+        if (!file.bytes.empty()) replay->compared_.push_back({file.name, file.bytes.size(), console::compression::crc32_of(file.bytes)});
     }
     // The run's other files, where the working directory has them as they were recorded; a file
     // that differs or is missing is left out, and the replay names it.
+    // A file the recording does not name is not copied, so it plays no part.
     for (const console::DataFile& present : here) {
         if (carried.contains(present.name)) continue;
-        replay->compared_.push_back(present);
         for (const console::DataFile& recorded : recording.header.files) {
+            if (present.name != recorded.name) continue;
+            replay->compared_.push_back(present);
             if (present == recorded) replay->scratch_->copy_in(source / recorded.name);
         }
     }

@@ -12,7 +12,7 @@
 
 #include "console/recording/recording_file.h"
 #include "startup/command_line.h"
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 
 namespace startup {
 
@@ -34,7 +34,7 @@ public:
 
 private:
     RunCodeReplay() = default;
-    std::optional<ScratchDirectory> scratch_;
+    std::optional<console::files::ScratchDirectory> scratch_;
     std::filesystem::path recording_;
     std::vector<console::DataFile> compared_;
 };

@@ -10,7 +10,7 @@
 
 #include "sharing/level_pack.h"
 #include "startup/command_line.h"
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 
 namespace startup {
 
@@ -32,7 +32,7 @@ private:
     sharing::SharedLevels levels_;
     std::string argument_;         // the code, or the file's absolute path
     std::filesystem::path folder_;  // the working directory, absolute
-    std::optional<ScratchDirectory> scratch_;
+    std::optional<console::files::ScratchDirectory> scratch_;
 };
 
 }  // namespace startup

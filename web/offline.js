@@ -1,16 +1,9 @@
 // Keeps the site in the browser for visits without the server: registers the service worker
-// (sw.js) once the program has shown its first frame or ended (start.js calls keepSiteOffline()
-// then), so that its downloads do not slow the first visit. offline.kept (window.kvaplin.offline
-// for tests) resolves with whether the whole site is kept.
-import {hooks} from './page.js';
+// (sw.js). The page loads this module only once the program has shown its first frame or ended,
+// so that the worker's downloads do not slow the first visit. keep() resolves with whether the
+// whole site is kept.
 
-let keptNow = () => {};
-export const offline = {kept: new Promise((resolve) => { keptNow = resolve; })};
-hooks.offline = offline;
-const available = 'serviceWorker' in navigator && window.isSecureContext;
-if (!available) keptNow(false);
-
-async function keep() {
+async function register() {
   await navigator.serviceWorker.register('sw.js');
   const registration = await navigator.serviceWorker.ready;
   const answer = new Promise((resolve) => {
@@ -21,17 +14,12 @@ async function keep() {
   return answer;
 }
 
-let asked = false;
-export function keepSiteOffline() {
-  if (!available || asked) return;
-  asked = true;
-  const whenLoaded = () => keep().then(keptNow, (error) => {
+export function keep() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return Promise.resolve(false);
+  const loaded = document.readyState === 'complete' ? Promise.resolve()
+    : new Promise((resolve) => window.addEventListener('load', resolve, {once: true}));
+  return loaded.then(register).catch((error) => {
     console.warn('The site could not be kept for visits without the server: ' + error);
-    keptNow(false);
+    return false;
   });
-  if (document.readyState === 'complete') {
-    whenLoaded();
-  } else {
-    window.addEventListener('load', whenLoaded, {once: true});
-  }
 }

@@ -4,7 +4,7 @@
 // runs before the program starts (it holds the start until the files are there).
 import {page, program, query, playDirectory, setStatus, storing} from './page.js';
 import {bundledFiles, fetchBundled} from './bundle.js';
-import {openStore as openTheStore, programFiles, absolutePath, answer} from './store.js';
+import {openStore as openTheStore, programFiles, absolutePath, answer, outsidePlayDirectory} from './store.js';
 import * as share from './share.js';
 
 // Called with every store change while the store is open (the Files panel lists the files again).
@@ -19,7 +19,7 @@ async function playWithoutStore(FS, error) {
   for (const name of page.bundled) FS.writeFile(playDirectory + '/' + name, await fetchBundled(name));
   return {
     beforeOpen: async (path) => (absolutePath(path, FS.cwd()).startsWith(playDirectory + '/')
-      ? answer.ok : answer.outsidePlayDirectory),
+      ? answer.ok : outsidePlayDirectory(path, FS.cwd())),
     afterClose: async () => answer.storeFailed,
   };
 }

@@ -1,19 +1,21 @@
 // Share codes in the pages. kvedit's page offers "Share this level" for the level last saved
-// there: the level checker (share_worker.js) searches a win and, when it finds one, the page
-// shows the link. The game's page opened with #play=CODE plays that level at once, and with
-// #watch=CODE replays that run, in a scratch copy of the play directory: the player's stored files
-// are read, never written, except by "Keep this level". The page calls in here (the exports at
+// there, or for it and the levels after it up to the one chosen beside the button (a pack, played
+// in order): the level checker (share_worker.js) searches a win of each and, when it finds them,
+// the page shows the link. The game's page opened with #play=CODE plays that level (or the pack's
+// levels, one after the other) at once, and with #watch=CODE replays that run, in a scratch copy of
+// the play directory: the player's stored files are read, never written, except by "Keep". The page calls in here (the exports at
 // the end): takesPlayDirectory() / playDirectory(...) or beforeProgram(...) before the program
 // starts, storeOpened(...), programSaved(...) and programEnded(...). The game records every run
 // (into its file system, not the player's files), so that "Share this run" can offer it at the
 // end. Both links are shown with a QR code (qr_code.js, loaded when the first link shows).
 import {hooks, program} from './page.js';
 import {bundledFiles, fetchBundled} from './bundle.js';
-import {openStore, absolutePath, answer} from './store.js';
+import {openStore, absolutePath, answer, outsidePlayDirectory, scratchFolder} from './store.js';
 
 const levelName = /^uroven([1-9][0-9]?)\.ur$/;
 const highestLevel = 99;
-const runRecording = '/tmp/run.rec';
+const runRecording = scratchFolder + 'run.rec';
+const replayed = scratchFolder + 'replayed.rec';
 
 // What the page's share code is doing, for its own use and for tests.
 const state = {
@@ -21,9 +23,10 @@ const state = {
   code: '',
   status: 'none',    // 'opening', 'playing', 'refused'
   reason: '',        // why the code was refused
-  number: 0,         // the shared level's number
-  checked: null,     // the checker's answer on the shared level: {ok, text}, once it is known
-  kept: 0,           // the level number "Keep" stored it as
+  number: 0,         // the shared level's number (a pack's first level)
+  numbers: [],       // the numbers of every shared level: one, or a pack's
+  checked: null,     // the checker's answer on the shared levels: {ok, text}, once it is known
+  kept: 0,           // the level number "Keep" stored it as (a pack's first level)
   lastSaved: '',     // kvedit: the level file last saved from this page
   link: '',          // kvedit: the link of the level shared last; the game: of the run
   shareReason: '',   // kvedit: why the level was not shared
@@ -106,16 +109,42 @@ function fitsAs(candidate, number, bundled) {
   return (candidate % 10 === 0) === (number % 10 === 0) && !bundled.includes('uroven' + candidate + '.ur');
 }
 
-// Stores `level` as the first free level number of its kind (no file or an empty one) and
-// answers that number, or 0 when none is left. The list only suggests a number: whether it is
-// still free is asked inside the write itself, so a level another page stored meanwhile is never
-// overwritten (the next number is tried instead).
-async function keepAsFreeNumber(store, number, bundled, level) {
+const sameBytes = (a, b) => a.length === b.length && a.every((byte, at) => byte === b[at]);
+
+// The first number from which the store holds every one of `levels` byte for byte, at numbers of
+// their kinds; 0 when there is none.
+async function storedAt(store, levels) {
   const sizes = new Map((await store.list()).map((file) => [file.name, file.size]));
-  for (let candidate = 1; candidate <= highestLevel; candidate++) {
-    const name = 'uroven' + candidate + '.ur';
-    if (!fitsAs(candidate, number, bundled) || sizes.get(name) > 0) continue;
-    if (await store.writeIf(name, level, (stored) => !stored || stored.size === 0)) return candidate;
+  for (let start = 1; start + levels.length - 1 <= highestLevel; start++) {
+    let same = true;
+    for (let i = 0; same && i < levels.length; i++) {
+      const name = 'uroven' + (start + i) + '.ur';
+      same = (start + i) % 10 === 0 === (state.numbers[i] % 10 === 0) && sizes.get(name) === levels[i].length &&
+        sameBytes(await store.read(name), levels[i]);
+    }
+    if (same) return start;
+  }
+  return 0;
+}
+
+// Stores `levels` (the shared levels in order) at the first run of free level numbers of their
+// kinds (no file or an empty one) and answers the first number, or 0 when none is left. The list
+// only suggests numbers: whether each is still free is asked inside its write, so a level another
+// page stored meanwhile is never overwritten (the run after it is tried instead).
+async function keepAsFreeNumbers(store, bundled, levels) {
+  const sizes = new Map((await store.list()).map((file) => [file.name, file.size]));
+  const free = (number) => !(sizes.get('uroven' + number + '.ur') > 0);
+  for (let start = 1; start + levels.length - 1 <= highestLevel; start++) {
+    let fits = true;
+    for (let i = 0; fits && i < levels.length; i++) fits = fitsAs(start + i, state.numbers[i], bundled) && free(start + i);
+    if (!fits) continue;
+    let written = 0;
+    while (written < levels.length &&
+           await store.writeIf('uroven' + (start + written) + '.ur', levels[written], (stored) => !stored || stored.size === 0)) {
+      written++;
+    }
+    if (written === levels.length) return start;
+    sizes.set('uroven' + (start + written) + '.ur', 1);
   }
   return 0;
 }
@@ -147,19 +176,34 @@ function scratchFilesOf(FS, directory) {
   return files;
 }
 
-// Keeps the shared level in the player's play directory, as the next free level of its kind.
-async function keep(store, bundled, level, pictureCount) {
+// "level 13" or "levels 13 to 17".
+function levelsText(first, count) {
+  return count === 1 ? 'level ' + first : 'levels ' + first + ' to ' + (first + count - 1);
+}
+
+// Keeps the shared levels in the player's play directory, as the next free levels of their kinds,
+// unless it holds them already.
+async function keep(store, bundled, levels, pictureCount) {
   const keepButton = document.getElementById('share-keep');
   keepButton.disabled = true;
   try {
-    const number = await keepAsFreeNumber(store, state.number, bundled, level);
+    const stored = await storedAt(store, levels);
+    if (stored) {
+      state.kept = stored;
+      say('Already kept as ' + levelsText(stored, levels.length) + ': ',
+          element('a', 'play it', {href: 'kvaplin.html?level=' + stored}), '.');
+      return;
+    }
+    const number = await keepAsFreeNumbers(store, bundled, levels);
     if (number === 0) {
-      say('There is no free level number left to keep it as.');
+      say(levels.length === 1 ? 'There is no free level number left to keep it as.'
+                              : 'There are no ' + levels.length + ' free level numbers in a row left to keep them as.');
       return;
     }
     state.kept = number;
     const link = element('a', 'play it', {href: 'kvaplin.html?level=' + number});
-    say('Kept as level ' + number + ' (uroven' + number + '.ur): ', link,
+    say('Kept as ' + levelsText(number, levels.length) + ' (' + 'uroven' + number + '.ur' +
+        (levels.length > 1 ? ' to uroven' + (number + levels.length - 1) + '.ur' : '') + '): ', link,
         pictureCount > 0 ? '. Its own pictures are not kept: they would change every level.' : '.');
   } catch (error) {
     keepButton.disabled = false;
@@ -167,39 +211,57 @@ async function keep(store, bundled, level, pictureCount) {
   }
 }
 
+// The checker's win of each shared level, one after the other: {ok, text} for them all, the
+// first that fails naming its level.
+async function checkAll(FS, directory) {
+  const files = scratchFilesOf(FS, directory);
+  let first = null;
+  for (const number of state.numbers) {
+    const solution = await ask({command: 'solution', number, files});
+    first = first || solution;
+    if (!solution.ok) return {ok: false, text: state.numbers.length > 1 ? 'level ' + number + ': ' + solution.text : solution.text};
+  }
+  return first;
+}
+
 async function openLevelCode(FS, directory, args) {
   const {store, bundled} = await fillScratch(FS, directory);
   const opened = await ask({command: 'openLevel', text: state.code, checkWin: false});
   if (!opened.ok) return refuse(opened.text);
-  state.number = Number(opened.text.split('\n')[0]);
-  const levelFile = 'uroven' + state.number + '.ur';
+  state.numbers = opened.text.split('\n')[0].split(' ').map(Number);
+  state.number = state.numbers[0];
   let pictureCount = 0;
   for (const [name, bytes] of Object.entries(opened.files)) {
     FS.writeFile(directory + '/' + name, bytes);
     if (name.endsWith('.obr')) pictureCount++;
   }
-  const level = opened.files[levelFile];
-  // The checker's proof runs beside the game; "Keep" and "Watch the win" wait for it.
-  const checking = ask({command: 'solution', number: state.number, files: scratchFilesOf(FS, directory)});
+  const levels = state.numbers.map((number) => opened.files['uroven' + number + '.ur']);
+  const count = levels.length;
   if (state.mode === 'win') {
-    const solution = await checking;
+    // The checker's win of the first level (of a pack, the first).
+    const solution = await ask({command: 'solution', number: state.number, files: scratchFilesOf(FS, directory)});
     state.checked = solution;
     if (!solution.ok) return refuse('the checker finds no win: ' + solution.text);
-    FS.writeFile('/win.rec', solution.text);
-    args.push('--replay', '/win.rec');
+    FS.writeFile(replayed, solution.text);
+    args.push('--replay', replayed);
     say('The checker\'s win of the shared level ' + state.number + '. ',
         button('Play it', 'share-play', () => { location.hash = '#play=' + state.code; location.reload(); }));
   } else {
+    // The checker's proof runs beside the game; "Keep" and "Watch the win" wait for it.
+    const checking = checkAll(FS, directory);
     args.push('--level', String(state.number), '--record', runRecording);
-    const keepButton = button('Keep this level', 'share-keep', () => keep(store, bundled, level, pictureCount));
-    const watchButton = button('Watch the win', 'share-watch', () => {
+    const keepButton = button(count === 1 ? 'Keep this level' : 'Keep these levels', 'share-keep',
+                              () => keep(store, bundled, levels, pictureCount));
+    const watchButton = button(count === 1 ? 'Watch the win' : 'Watch the win of level ' + state.number, 'share-watch', () => {
       location.hash = '#play=' + state.code + '&win';
       location.reload();
     });
     keepButton.disabled = watchButton.disabled = true;
     if (!store) keepButton.hidden = true;
-    const paragraph = say('A shared level, played as level ' + state.number +
-                          ' without touching your files. ', keepButton, ' ', watchButton);
+    const paragraph = say(count === 1 ? 'A shared level, played as level ' + state.number + ' without touching your files. '
+                                      : count + ' shared levels, played in order as ' + levelsText(state.number, count) +
+                                        ' without touching your files. ',
+                          keepButton, ' ', watchButton);
     checking.then((solution) => {
       state.checked = solution;
       if (solution.ok) {
@@ -218,9 +280,9 @@ async function openRunCode(FS, directory, args) {
   const opened = await ask({command: 'openRun', text: state.code});
   if (!opened.ok) return refuse(opened.text);
   for (const [name, bytes] of Object.entries(opened.files)) {
-    FS.writeFile(name === 'run.rec' ? '/run.rec' : directory + '/' + name, bytes);
+    FS.writeFile(name === 'run.rec' ? replayed : directory + '/' + name, bytes);
   }
-  args.push('--replay', '/run.rec');
+  args.push('--replay', replayed);
   say('A shared run, replayed without touching your files.');
   state.status = 'playing';
   return true;
@@ -237,8 +299,8 @@ function refuse(reason) {
 function scratchHooks(FS, directory) {
   const inside = (path) => absolutePath(path, FS.cwd()).startsWith(directory + '/');
   return {
-    beforeOpen: async (path) => (inside(path) ? answer.ok : answer.outsidePlayDirectory),
-    afterClose: async (path) => (inside(path) ? answer.ok : answer.outsidePlayDirectory),
+    beforeOpen: async (path) => (inside(path) ? answer.ok : outsidePlayDirectory(path, FS.cwd())),
+    afterClose: async (path) => (inside(path) ? answer.ok : outsidePlayDirectory(path, FS.cwd())),
   };
 }
 
@@ -289,7 +351,8 @@ async function showQrCode(link, line) {
   window.addEventListener('resize', fit);
 }
 
-// kvedit: "Share this level" for the level last saved from this page.
+// kvedit: "Share this level" for the level last saved from this page, with the levels after it
+// up to the one chosen beside the button.
 async function shareLastSaved(store) {
   const panel = bar();
   panel.replaceChildren();
@@ -297,16 +360,22 @@ async function shareLastSaved(store) {
   state.shareReason = '';
   const name = state.lastSaved;
   const number = Number(levelName.exec(name)[1]);
-  const waitingLine = say('Looking for a win of level ' + number + ' ...');
+  const chosen = Number(document.getElementById('share-last').value);
+  const last = Number.isInteger(chosen) && chosen > number && chosen <= highestLevel ? chosen : number;
+  const which = levelsText(number, last - number + 1);
+  const waitingLine = say('Looking for a win of ' + which + ' ...');
   const files = {};
   for (const file of await store.list()) {
-    if (file.name === name || file.name.endsWith('.obr')) files[file.name] = await store.read(file.name);
+    const shared = levelName.exec(file.name);
+    if ((shared && Number(shared[1]) >= number && Number(shared[1]) <= last) || file.name.endsWith('.obr')) {
+      files[file.name] = await store.read(file.name);
+    }
   }
-  const shared = await ask({command: 'share', number, files});
+  const shared = await ask({command: 'share', first: number, last, files});
   waitingLine.remove();
   if (!shared.ok) {
     state.shareReason = shared.text;
-    say('Level ' + number + ' is not shared: no win was found. ' + shared.text);
+    say(which[0].toUpperCase() + which.slice(1) + (last > number ? ' are' : ' is') + ' not shared: no win was found. ' + shared.text);
     return;
   }
   const link = new URL('kvaplin.html#play=' + shared.text, location.href).href;
@@ -321,8 +390,10 @@ async function shareLastSaved(store) {
       copy.textContent = document.execCommand && document.execCommand('copy') ? 'Copied' : 'Copy it by hand';
     }
   });
-  const line = say('Level ' + number + ' can be won. Its link (' + shared.text.length + ' characters of code): ',
-                   field, ' ', copy);
+  const line = say(last > number
+    ? 'Levels ' + number + ' to ' + last + ' can be won; they play one after the other. Their link (' + shared.text.length + ' characters of code): '
+    : 'Level ' + number + ' can be won. Its link (' + shared.text.length + ' characters of code): ',
+  field, ' ', copy);
   await showQrCode(link, line);
 }
 
@@ -390,4 +461,15 @@ export function programSaved(path) {
   const shareButton = document.getElementById('share-button');
   shareButton.textContent = 'Share this level (' + name + ')';
   shareButton.hidden = false;
+  // The last level of a pack that starts with this one: the level itself unless chosen higher.
+  let lastField = document.getElementById('share-last');
+  if (!lastField) {
+    lastField = element('input', '', {id: 'share-last', type: 'number', max: highestLevel, size: 3});
+    const label = element('label', 'to level ', {id: 'share-range'});
+    label.append(lastField);
+    shareButton.after(' ', label);
+  }
+  const number = Number(levelName.exec(name)[1]);
+  lastField.min = number;
+  if (!(Number(lastField.value) > number)) lastField.value = number;
 }

@@ -3,7 +3,9 @@
 // calls these; each answers a text that the worker frees: "ok" or "refused" on the first line,
 // then what was asked for, or the one line that says why not.
 #include <emscripten.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -12,6 +14,7 @@
 
 #include "console/files/whole_file.h"
 #include "sharing/run_code.h"
+#include "sharing/level_pack.h"
 #include "sharing/share_code.h"
 #include "tools/sharing/level_sharing.h"
 #include "checker/recording_replay.h"
@@ -31,6 +34,9 @@ char* answer(const std::string& first_line, const std::string& rest) {
 
 template <typename Work>
 char* answering(Work&& work) {
+    // The module's file system starts with a mask that leaves the files it creates no permissions
+    // (0777), so the worker could not read a code's files back: the usual one.
+    ::umask(022);
     try {
         return answer("ok", work());
     } catch (const std::exception& error) {
@@ -45,27 +51,42 @@ void write_out(const sharing::CodeFile& file) {
 
 }  // namespace
 
-// The code of level `number` of the play directory, when the checker wins it; else its reason.
-extern "C" EMSCRIPTEN_KEEPALIVE char* kv_share_level(int number) {
+// The code of levels `first` to `last` of the play directory (a level code for one, a pack code
+// for more), when the checker wins each; else the checker's lines on those it does not win.
+extern "C" EMSCRIPTEN_KEEPALIVE char* kv_share_levels(int first, int last) {
     return answering([&] {
-        const tools::LevelShare shared = tools::share_level(number, play_directory);
-        if (!shared.passed) throw sharing::CodeError(shared.report);
+        const tools::LevelShare shared = tools::share_levels(first, last, play_directory);
+        if (!shared.passed) {
+            std::string reasons;
+            for (std::size_t i = 0; i < shared.report.size(); ++i) {
+                const int number = first + static_cast<int>(i);
+                if (std::find(shared.not_won.begin(), shared.not_won.end(), number) == shared.not_won.end()) continue;
+                reasons += (reasons.empty() ? "" : " ") + shared.report[i];
+            }
+            throw sharing::CodeError(reasons);
+        }
         return shared.code;
     });
 }
 
-// Checks a level code as an import does (the win too, unless `check_win` is 0) and puts its files
-// in /code: answers the level's number and then the names of the files, one a line.
+// Checks a level or pack code as an import does (the win too, unless `check_win` is 0) and puts
+// its files in /code: answers the levels' numbers (blank between them), then the names of the
+// files, one a line.
 extern "C" EMSCRIPTEN_KEEPALIVE char* kv_open_level_code(const char* code, int check_win) {
     return answering([&] {
-        const sharing::SharedLevel level = tools::accept_level_code(code, check_win != 0);
-        std::string names = std::to_string(level.number) + "\n" + level.level.name;
-        write_out(level.level);
-        for (const sharing::CodeFile& picture : level.pictures) {
-            write_out(picture);
-            names += "\n" + picture.name;
+        const sharing::SharedLevels shared = tools::accept_levels_code(code, check_win != 0);
+        std::string numbers;
+        std::string names;
+        for (int number = shared.first_number(); number <= shared.last_number(); ++number) {
+            numbers += (numbers.empty() ? "" : " ") + std::to_string(number);
         }
-        return names;
+        for (const auto& files : {shared.levels, shared.pictures}) {
+            for (const sharing::CodeFile& file : files) {
+                write_out(file);
+                names += "\n" + file.name;
+            }
+        }
+        return numbers + names;
     });
 }
 

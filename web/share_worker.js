@@ -1,5 +1,5 @@
 // The worker of the share codes: runs the level checker and the codes (share_check.js and .wasm)
-// away from the page. Each message is {id, command, files, number, text}: `files` ({name: bytes})
+// away from the page. Each message is {id, command, files, number, first, last, text}: `files` ({name: bytes})
 // are put in the module's play directory first; the answer is {id, ok, text, files}, where
 // `files` holds what the command put out (a code's files).
 'use strict';
@@ -19,7 +19,8 @@ function emptied(module, directory) {
 }
 
 const commands = {
-  share: (module, message) => module.ccall('kv_share_level', 'number', ['number'], [message.number]),
+  share: (module, message) => module.ccall('kv_share_levels', 'number', ['number', 'number'],
+                                            [message.first, message.last ?? message.first]),
   solution: (module, message) => module.ccall('kv_solution', 'number', ['number'], [message.number]),
   openLevel: (module, message) => module.ccall('kv_open_level_code', 'number', ['string', 'number'],
                                                [message.text, message.checkWin ? 1 : 0]),

@@ -2,23 +2,22 @@
 // options of the page's query (or says what is wrong with it) and says when it has ended. The
 // other concerns are modules of their own, imported here: the shared state (page.js), the play
 // directory (program_files.js over store.js and bundle.js), the switches, the keys (focus.js), full
-// screen, the screen's fit, the touch pad, share codes and the offline site; the Files panel
-// (files_panel.js) when it first opens.
-import {page, program, query, canvas, plainName, playDirectory} from './page.js';
+// screen, the screen's fit, the play surface and share codes; the touch pad and the offline site
+// after the first frame, the Files panel when it first opens.
+import {hooks, page, program, query, canvas, plainName, playDirectory} from './page.js';
 import {openPlayDirectory, offerToContinue} from './program_files.js';
 import {languages} from './switches.js';
 import {showFocusHint} from './focus.js';
 import {toggleFullscreen} from './full_screen.js';
 import {screen} from './screen_fit.js';
-import './touch_pad.js';
+import {loadTouchPad} from './stage.js';
 import * as share from './share.js';
-import {keepSiteOffline} from './offline.js';
 
 // The query as the program's command line: ?level=N, ?continue=1, ?sound=1, ?file=NAME, ?lang=CODE;
-// the responsive keys and language switches.
+// the classic keys and language switches.
 function programArguments() {
   const args = [];
-  if (page.responsiveKeys) args.push('--responsive-keys');
+  if (page.classicKeys) args.push('--classic-keys');
   if (page.language) args.push('--language', page.language);
   if (program === 'kvaplin' && query.get('continue') === '1') args.push('--continue');
   if (query.has('level') && (program === 'kvaplin' || program === 'kvedit')) args.push('--level', query.get('level'));
@@ -80,7 +79,20 @@ function programEnded(status) {
   document.getElementById('restart').focus({preventScroll: true});
   document.getElementById('ended').scrollIntoView({block: 'nearest'});
   filesPanel?.then((panel) => panel.listFiles());
-  keepSiteOffline();
+  afterFirstFrame();
+}
+
+// What the menu does not need comes after the program's first frame (or its end): the touch pad,
+// and the site kept for visits without the server (offline.js; kvaplin.offline.kept resolves with
+// whether it is).
+let keptOffline;
+hooks.offline = {kept: new Promise((resolve) => { keptOffline = resolve; })};
+let started = false;
+function afterFirstFrame() {
+  if (started) return;
+  started = true;
+  loadTouchPad().catch(() => {});
+  import('./offline.js').then((offline) => offline.keep(), () => false).then(keptOffline);
 }
 
 // The Files panel, loaded when it first opens.
@@ -91,7 +103,7 @@ document.getElementById('files-button').addEventListener('click', () => {
 });
 
 // What the program's script takes from the page (its Module; the web host's side reads canvas,
-// sound, onFrameShown, toggleFullscreen and playFiles).
+// sound, onFrameShown, toggleFullscreen, onNotice and playFiles).
 const module = {
   canvas,
   arguments: programArguments(),
@@ -106,12 +118,18 @@ const module = {
   onFrameShown: () => {
     if (page.frameTimes.length === 0) {
       document.getElementById('loading').hidden = true;
-      keepSiteOffline();
+      afterFirstFrame();
     }
     if (page.frameTimes.length < 1000) page.frameTimes.push(performance.now());
     screen.frameShown();
   },
   toggleFullscreen,
+  onNotice: (text) => {
+    page.notices.push(text);
+    const line = document.getElementById('notice');
+    line.textContent = text;
+    line.hidden = false;
+  },
   onExit: programEnded,
   onAbort: (what) => {
     page.lastError = program + ': ' + what;

@@ -253,6 +253,10 @@ export async function openStore() {
   return new Store(database);
 }
 
+// The page's own files for the program, outside the play directory and never kept: the
+// recordings it hands the program and the ones the program makes for it, under /tmp.
+export const scratchFolder = '/tmp/';
+
 // The absolute, normalised form of `path` against the working directory `cwd`.
 export function absolutePath(path, cwd) {
   const parts = [];
@@ -267,6 +271,12 @@ export function absolutePath(path, cwd) {
   return '/' + parts.join('/');
 }
 
+// What the file hooks answer for `path` outside the play directory: the page's scratch files are
+// the program's to use (and never kept), any other path is refused.
+export function outsidePlayDirectory(path, cwd) {
+  return absolutePath(path, cwd).startsWith(scratchFolder) ? answer.ok : answer.outsidePlayDirectory;
+}
+
 function failure(error) {
   console.error('The play directory in this browser: ' + error);
   return error && error.name === 'QuotaExceededError' ? answer.storeFull : answer.storeFailed;
@@ -274,8 +284,8 @@ function failure(error) {
 
 // The hooks through which a program's file system (Emscripten's FS, in memory) follows the
 // store: a file kept in `directory` is fetched from the store as the program opens it and
-// stored as the program closes it after writing. Any other path is refused, so nothing is
-// written where it would not be kept.
+// stored as the program closes it after writing. The page's scratch files are the program's to
+// use; any other path is refused, so nothing is written where it would not be kept.
 export function programFiles(store, FS, directory) {
   const storedName = (path) => {
     const absolute = absolutePath(path, FS.cwd());
@@ -286,7 +296,7 @@ export function programFiles(store, FS, directory) {
   return {
     async beforeOpen(path) {
       const file = storedName(path);
-      if (!file) return answer.outsidePlayDirectory;
+      if (!file) return outsidePlayDirectory(path, FS.cwd());
       try {
         const bytes = await store.read(file.name);
         if (bytes) {
@@ -301,7 +311,7 @@ export function programFiles(store, FS, directory) {
     },
     async afterClose(path) {
       const file = storedName(path);
-      if (!file) return answer.outsidePlayDirectory;
+      if (!file) return outsidePlayDirectory(path, FS.cwd());
       try {
         await store.write(file.name, FS.readFile(file.absolute));
         return answer.ok;

@@ -1,35 +1,35 @@
 #include "console/font/psf_font.h"
 
-#include <zlib.h>
-
 #include <cstddef>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "console/compression/gzip.h"
+#include "console/compression/inflate.h"
 
 namespace console::font_source {
 
 namespace {
 
 constexpr std::size_t glyph_height = 16;
+constexpr std::size_t max_font_bytes = 16u << 20;  // far more than a console font of 512 glyphs
 
-struct GzipCloser {
-    void operator()(gzFile file) const { gzclose(file); }
-};
-
-std::vector<std::uint8_t> read_gzip_file(const std::filesystem::path& path) {
-    const std::unique_ptr<gzFile_s, GzipCloser> file(gzopen(path.c_str(), "rb"));
-    if (!file) throw std::runtime_error("cannot open " + path.string());
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[65536];
-    for (;;) {
-        const int count = gzread(file.get(), chunk, sizeof chunk);
-        if (count < 0) throw std::runtime_error("cannot decompress " + path.string());
-        if (count == 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + count);
+// The font file's bytes, unpacked when it is a gzip file.
+std::vector<std::uint8_t> read_font_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot open " + path.string());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw std::runtime_error("cannot read " + path.string());
+    if (!compression::is_gzip(bytes)) return bytes;
+    try {
+        return compression::gunzip(bytes, max_font_bytes);
+    } catch (const compression::InflateError& error) {
+        throw std::runtime_error("cannot decompress " + path.string() + ": " + error.what());
     }
-    return bytes;
 }
 
 class ByteReader {
@@ -129,7 +129,7 @@ std::map<char32_t, Glyph> read_psf2(const ByteReader& reader, const std::filesys
 }  // namespace
 
 std::map<char32_t, Glyph> read_psf_font(const std::filesystem::path& path) {
-    const std::vector<std::uint8_t> bytes = read_gzip_file(path);
+    const std::vector<std::uint8_t> bytes = read_font_file(path);
     const ByteReader reader(bytes, path);
     if (reader.size() >= 4 && reader.byte_at(0) == 0x36 && reader.byte_at(1) == 0x04) return read_psf1(reader, path);
     if (reader.size() >= 32 && reader.u32_at(0) == 0x864AB572u) return read_psf2(reader, path);

@@ -22,10 +22,10 @@ std::string_view arrow_text(Direction direction) {
 }  // namespace
 
 void GamepadKeyboard::button_pressed(GamepadButton button, Instant when) {
-    add_repeats_until(when);
+    make_due(when);
     const auto entry = std::find_if(buttons_.begin(), buttons_.end(),
                                     [button](const GamepadKey& key) { return key.button == button; });
-    if (entry != buttons_.end()) ready_.push_back(KeyPress{std::string(entry->text)});
+    if (entry != buttons_.end()) add_ready(KeyPress{std::string(entry->text)});
 }
 
 void GamepadKeyboard::dpad_changed(int pad, Direction direction, bool held, Instant when) {
@@ -52,7 +52,7 @@ void GamepadKeyboard::pad_removed(int pad, Instant when) {
 
 void GamepadKeyboard::set_held(const Hold& hold, bool held, Instant when) {
     if (is_held(hold) == held) return;
-    add_repeats_until(when);
+    make_due(when);
     const bool direction_was_held = is_held(hold.direction);
     if (held) {
         holds_.push_back(hold);
@@ -62,7 +62,7 @@ void GamepadKeyboard::set_held(const Hold& hold, bool held, Instant when) {
     if (is_held(hold.direction) == direction_was_held) return;  // another source holds it too
 
     if (held) {
-        ready_.push_back(KeyPress{std::string(arrow_text(hold.direction))});
+        add_ready(KeyPress{std::string(arrow_text(hold.direction))});
         held_in_order_.push_back(hold.direction);
         next_repeat_ = when + repeat_.delay;
         return;
@@ -81,24 +81,12 @@ bool GamepadKeyboard::is_held(const Hold& hold) const {
     return std::find(holds_.begin(), holds_.end(), hold) != holds_.end();
 }
 
-void GamepadKeyboard::add_repeats_until(Instant when) {
+void GamepadKeyboard::make_due(Instant when) {
     if (held_in_order_.empty()) return;
     const std::string_view text = arrow_text(held_in_order_.back());
     for (; next_repeat_ <= when; next_repeat_ += repeat_.interval) {
-        ready_.push_back(KeyPress{std::string(text), false, true});
+        add_ready(KeyPress{std::string(text), false, true});
     }
-}
-
-std::vector<KeyPress> GamepadKeyboard::take_ready(Instant when) {
-    add_repeats_until(when);
-    std::vector<KeyPress> presses;
-    presses.swap(ready_);
-    return presses;
-}
-
-bool GamepadKeyboard::has_ready(Instant when) const {
-    if (!ready_.empty()) return true;
-    return !held_in_order_.empty() && next_repeat_ <= when;
 }
 
 std::optional<Instant> GamepadKeyboard::next_deadline() const {

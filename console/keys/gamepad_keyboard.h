@@ -12,6 +12,7 @@
 
 #include "console/keys/gamepad.h"
 #include "console/host.h"
+#include "console/keys/press_source.h"
 
 namespace console {
 
@@ -23,7 +24,7 @@ struct KeyRepeat {
 enum class Direction { up, down, left, right };
 enum class StickAxis { x, y };  // x grows to the right, y downwards
 
-class GamepadKeyboard {
+class GamepadKeyboard : public PressSource {
 public:
     // How far a stick must be pushed (of 32767) to hold its direction, and how far back it must
     // come to let go of it: the gap keeps a stick resting near the mark from chattering.
@@ -39,11 +40,8 @@ public:
     // Lets go of everything the controller held.
     void pad_removed(int pad, Instant when);
 
-    // Every press up to `when`, oldest first.
-    std::vector<KeyPress> take_ready(Instant when);
-    bool has_ready(Instant when) const;
     // When the held direction repeats next, if one is held.
-    std::optional<Instant> next_deadline() const;
+    std::optional<Instant> next_deadline() const override;
     // The arrow key texts of the directions held, the newest last.
     std::vector<std::string> held_texts() const;
 
@@ -59,11 +57,10 @@ private:
     void set_held(const Hold& hold, bool held, Instant when);
     bool is_held(Direction direction) const;
     bool is_held(const Hold& hold) const;
-    void add_repeats_until(Instant when);
+    void make_due(Instant when) override;  // the repeats of the held direction
 
     GamepadKeys buttons_;
     KeyRepeat repeat_;
-    std::vector<KeyPress> ready_;
     std::vector<Hold> holds_;
     std::vector<Direction> held_in_order_;  // each held direction once, the newest last
     Instant next_repeat_{};

@@ -5,7 +5,7 @@
 namespace console {
 
 void HeldKeyRepeat::key_down(int key, std::string text, bool repeat, Instant when) {
-    add_repeats_until(when);
+    make_due(when);
     if (repeat) {
         // The window system repeats the newest key again by itself.
         if (!held_.empty() && held_.back().key == key) resuming_ = false;
@@ -23,7 +23,7 @@ void HeldKeyRepeat::key_down(int key, const KeyDown& down, Instant when) {
 }
 
 void HeldKeyRepeat::key_up(int key, Instant when) {
-    add_repeats_until(when);
+    make_due(when);
     const bool was_newest = !held_.empty() && held_.back().key == key;
     std::erase_if(held_, [key](const Held& held) { return held.key == key; });
     if (!was_newest) return;
@@ -31,22 +31,11 @@ void HeldKeyRepeat::key_up(int key, Instant when) {
     next_repeat_ = when + repeat_.delay;
 }
 
-void HeldKeyRepeat::add_repeats_until(Instant when) {
+void HeldKeyRepeat::make_due(Instant when) {
     if (!resuming_) return;
     for (; next_repeat_ <= when; next_repeat_ += repeat_.interval) {
-        ready_.push_back(KeyPress{held_.back().text, false, true});
+        add_ready(KeyPress{held_.back().text, false, true});
     }
-}
-
-std::vector<KeyPress> HeldKeyRepeat::take_ready(Instant when) {
-    add_repeats_until(when);
-    std::vector<KeyPress> presses;
-    presses.swap(ready_);
-    return presses;
-}
-
-bool HeldKeyRepeat::has_ready(Instant when) const {
-    return !ready_.empty() || (resuming_ && next_repeat_ <= when);
 }
 
 std::optional<Instant> HeldKeyRepeat::next_deadline() const {

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "console/host.h"
+#include "console/keys/press_source.h"
 #include "console/keys/key_assembly.h"
 #include "console/keys/gamepad_keyboard.h"
 
 namespace console {
 
-class HeldKeyRepeat {
+class HeldKeyRepeat : public PressSource {
 public:
     // With `resume` false it only keeps track of the keys held.
     HeldKeyRepeat(KeyRepeat repeat, bool resume) : repeat_(repeat), resume_(resume) {}
@@ -29,10 +30,8 @@ public:
     void key_down(int key, const KeyDown& down, Instant when);
     void key_up(int key, Instant when);
 
-    // The repeats due up to `when`, oldest first; each is a press marked as a repeat.
-    std::vector<KeyPress> take_ready(Instant when);
-    bool has_ready(Instant when) const;
-    std::optional<Instant> next_deadline() const;
+    // Its presses are the repeats, each marked as one; the next is due then.
+    std::optional<Instant> next_deadline() const override;
 
     // The key texts of the keys held, each once, the one pressed last at the end; keys whose
     // text comes from the layout are left out.
@@ -45,14 +44,13 @@ private:
         int key;
         std::string text;
     };
-    void add_repeats_until(Instant when);
+    void make_due(Instant when) override;  // the repeats of the newest held key
 
     KeyRepeat repeat_;
     bool resume_;
     std::vector<Held> held_;     // in the order they went down, the newest last
     bool resuming_ = false;      // the newest held key repeats here, not by the window system
     Instant next_repeat_{};
-    std::vector<KeyPress> ready_;
 };
 
 }  // namespace console

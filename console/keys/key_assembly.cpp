@@ -142,19 +142,19 @@ KeyDownMeaning::Kind KeyAssembler::key_down(const KeyDown& key, Instant when) {
     close_awaiting();
     KeyDownMeaning meaning = interpret_key_down(key);
     switch (meaning.kind) {
-    case Kind::press: ready_.push_back(KeyPress{std::move(meaning.text), false, key.repeat}); break;
+    case Kind::press: add_ready(KeyPress{std::move(meaning.text), false, key.repeat}); break;
     case Kind::press_ignoring_text:
-        ready_.push_back(KeyPress{std::move(meaning.text), false, key.repeat});
+        add_ready(KeyPress{std::move(meaning.text), false, key.repeat});
         awaiting_ = Awaiting{std::nullopt, when};
         break;
     case Kind::press_awaiting_text: awaiting_ = Awaiting{KeyPress{{}, false, key.repeat}, when}; break;
-    case Kind::break_key: ready_.push_back(KeyPress{{}, true}); break;
+    case Kind::break_key: add_ready(KeyPress{{}, true}); break;
     case Kind::toggle_fullscreen: break;
     }
     return meaning.kind;
 }
 void KeyAssembler::text_input(std::string_view utf8, Instant when) {
-    expire(when);
+    make_due(when);
     std::string bytes = utf8_to_cp437(utf8);
     if (awaiting_) {
         const bool keeps_text = awaiting_->press.has_value();
@@ -163,34 +163,22 @@ void KeyAssembler::text_input(std::string_view utf8, Instant when) {
             // method) gives one press per further character.
             KeyPress key_press = std::move(*awaiting_->press);
             if (!bytes.empty()) key_press.text = bytes.substr(0, 1);
-            ready_.push_back(std::move(key_press));
+            add_ready(std::move(key_press));
             bytes.erase(0, 1);
         }
         awaiting_.reset();
         if (!keeps_text) return;
     }
-    for (const char byte : bytes) ready_.push_back(KeyPress{std::string(1, byte)});
+    for (const char byte : bytes) add_ready(KeyPress{std::string(1, byte)});
 }
 
 void KeyAssembler::close_awaiting() {
-    if (awaiting_ && awaiting_->press) ready_.push_back(std::move(*awaiting_->press));
+    if (awaiting_ && awaiting_->press) add_ready(std::move(*awaiting_->press));
     awaiting_.reset();
 }
 
-void KeyAssembler::expire(Instant when) {
+void KeyAssembler::make_due(Instant when) {
     if (awaiting_ && when - awaiting_->since >= text_wait) close_awaiting();
-}
-
-std::vector<KeyPress> KeyAssembler::take_ready(Instant when) {
-    expire(when);
-    std::vector<KeyPress> presses;
-    presses.swap(ready_);
-    return presses;
-}
-
-bool KeyAssembler::has_ready(Instant when) const {
-    if (!ready_.empty()) return true;
-    return awaiting_ && awaiting_->press && when - awaiting_->since >= text_wait;
 }
 
 std::optional<Instant> KeyAssembler::next_deadline() const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/host.h"
+#include "console/keys/press_source.h"
 
 namespace console {
 
@@ -57,7 +58,7 @@ struct KeyDownMeaning {
 
 KeyDownMeaning interpret_key_down(const KeyDown& key);
 
-class KeyAssembler {
+class KeyAssembler : public PressSource {
 public:
     // How long a character key's press waits for its text. The host hands the text over right
     // behind the key-down, so this only matters for a key that types none (a dead key).
@@ -67,11 +68,8 @@ public:
     KeyDownMeaning::Kind key_down(const KeyDown& key, Instant when);
     void text_input(std::string_view utf8, Instant when);
 
-    // Every press complete at `when`, oldest first.
-    std::vector<KeyPress> take_ready(Instant when);
-    bool has_ready(Instant when) const;
     // When a press still waiting for its text is given up on, if one is waiting.
-    std::optional<Instant> next_deadline() const;
+    std::optional<Instant> next_deadline() const override;
 
 private:
     struct Awaiting {
@@ -79,9 +77,8 @@ private:
         Instant since;
     };
     void close_awaiting();
-    void expire(Instant when);
+    void make_due(Instant when) override;  // gives up on a press that waited its time for its text
 
-    std::vector<KeyPress> ready_;
     std::optional<Awaiting> awaiting_;
 };
 

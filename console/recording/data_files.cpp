@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "console/compression/crc32.h"
 #include "console/files/whole_file.h"
 #include "console/recording/recording_file.h"
 #include "console/recording/recording_text.h"
@@ -10,7 +11,6 @@
 
 namespace console {
 
-using recording_text::crc_of;
 
 std::vector<DataFile> data_files(const std::filesystem::path& directory, const std::vector<std::string>& extensions) {
     namespace fs = std::filesystem;
@@ -24,12 +24,12 @@ std::vector<DataFile> data_files(const std::filesystem::path& directory, const s
         if (!wanted) continue;
         std::optional<std::string> bytes;
         try {
-            bytes = files::read_small_file(entry->path(), files::whole_file_limit);
+            bytes = files::read_small_file(entry->path(), files::whole_file_limit, files::Keeping::in_place);
         } catch (const files::FileError&) {
             continue;  // what the programs could not read as a file is not among their files
         }
         if (!bytes || bytes->empty()) continue;
-        files.push_back(DataFile{name, bytes->size(), crc_of(0, *bytes)});
+        files.push_back(DataFile{name, bytes->size(), compression::crc32_of(*bytes)});
     }
     std::sort(files.begin(), files.end(), [](const DataFile& a, const DataFile& b) { return a.name < b.name; });
     return files;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "console/compression/crc32.h"
 #include "console/files/whole_file.h"
 #include "console/recording/recording_file.h"
 #include "console/recording/recording_text.h"
@@ -96,7 +97,7 @@ public:
         }
         crc_before_ = crc_;
         const std::string_view line = text_.substr(position_, feed - position_);
-        crc_ = crc_of(crc_, text_.substr(position_, feed + 1 - position_));
+        crc_ = compression::crc32_of(text_.substr(position_, feed + 1 - position_), crc_);
         position_ = feed + 1;
         ++number_;
         if (line.find('\r') != std::string_view::npos) refuse(number_, "holds a carriage return; recordings have line feeds only");
@@ -293,7 +294,7 @@ Recording parse_recording(std::string_view text) {
 Recording read_recording(const std::filesystem::path& path) {
     std::optional<std::string> text;
     try {
-        text = files::read_file_start(path, recording_size_limit + 1);
+        text = files::read_file_start(path, recording_size_limit + 1, files::Keeping::in_place);
     } catch (const files::FileError& error) {
         throw RecordingError("cannot be read: " + error.reason());
     }

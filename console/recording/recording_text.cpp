@@ -1,15 +1,8 @@
 #include "console/recording/recording_text.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 
 namespace console::recording_text {
-
-std::uint32_t crc_of(std::uint32_t crc, std::string_view bytes) {
-    return static_cast<std::uint32_t>(
-        crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-}
 
 std::string encoded(std::string_view text) {
     static constexpr char hex[] = "0123456789ABCDEF";

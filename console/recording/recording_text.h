@@ -24,9 +24,6 @@ inline constexpr std::array end_words{
     std::pair{RecordingEnd::aborted, std::string_view("aborted")},
 };
 
-// The CRC-32 of `bytes` continued from `crc`.
-std::uint32_t crc_of(std::uint32_t crc, std::string_view bytes);
-
 // Bytes from 33 to 126 stand for themselves, except '%'; every other byte is %XX.
 std::string encoded(std::string_view text);
 

@@ -1,6 +1,7 @@
 // Writing a recording as the inputs come.
 #include <algorithm>
 
+#include "console/compression/crc32.h"
 #include "console/recording/recording_file.h"
 #include "console/recording/recording_text.h"
 
@@ -42,8 +43,8 @@ RecordingWriter::~RecordingWriter() {
 }
 
 void RecordingWriter::write_line(const std::string& line) {
-    crc_ = crc_of(crc_, line);
-    if (!failure_.empty()) return;
+    crc_ = compression::crc32_of(line, crc_);
+    if (failure_) return;
     if (!file_) {
         if (path_.empty()) text_ += line;
         return;
@@ -115,7 +116,7 @@ void RecordingWriter::finish(RecordingEnd how) {
         try {
             file_->close();
         } catch (const files::FileError& error) {
-            if (failure_.empty()) failure_ = error.what();
+            if (!failure_) failure_ = error.what();
         }
         file_.reset();
     }

@@ -7,7 +7,7 @@
 
 #include "console/keys/keys.h"
 #include "console/files/numbers.h"
-#include "game/tile_codes.h"
+#include "formats/tile_codes.h"
 #include "tests/game/game_fixture.h"
 
 namespace game_test {
@@ -57,7 +57,7 @@ TEST_F(LevelFlow, ARestartAfterALostLifeKeepsThePointsAndCountsAllCoinsOfTheLeve
     EXPECT_EQ(session.game.level_number(), 2);
     EXPECT_EQ(session.game.points(), 13);
     EXPECT_EQ(session.game.target(), 18);
-    EXPECT_EQ(session.game.tile(1, 1), game::tile::coin);  // the level is read anew
+    EXPECT_EQ(session.game.tile(1, 1), formats::tile::coin);  // the level is read anew
     EXPECT_EQ(session.game.energy(), 100);
     EXPECT_EQ(session.game.jump_counter(), 0);
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/movement_rules.h"
-#include "game/tile_codes.h"
+#include "formats/tile_codes.h"
 
 namespace {
 
@@ -21,13 +21,13 @@ struct DrawnMap {
     const std::vector<std::string>& rows;
     std::int16_t operator()(int x, int y) const {
         if (y < 0 || y >= static_cast<int>(rows.size()) || x < 0 || x >= static_cast<int>(rows[y].size())) {
-            return game::tile::empty;
+            return formats::tile::empty;
         }
         switch (rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]) {
-            case '#': return game::tile::wall;
-            case 'F': return game::tile::fire;
-            case 'T': return game::tile::trampoline;
-            default: return game::tile::empty;
+            case '#': return formats::tile::wall;
+            case 'F': return formats::tile::fire;
+            case 'T': return formats::tile::trampoline;
+            default: return formats::tile::empty;
         }
     }
 };
@@ -127,13 +127,13 @@ TEST(MovementRules, TheFigureFindsTheOpenDoorAMedkitOrACoinInItsCell) {
         int energy_after;
     };
     for (const Case& c : std::vector<Case>{
-             {game::tile::door, true, 80, movement::Find::door, 80},
-             {game::tile::door, false, 80, movement::Find::nothing, 80},
-             {game::tile::medkit, true, 70, movement::Find::medkit, 100},
-             {game::tile::medkit, false, 30, movement::Find::medkit, 70},
-             {game::tile::medkit, true, 100, movement::Find::medkit, 100},
-             {game::tile::coin, true, 50, movement::Find::coin, 50},
-             {game::tile::start, true, 50, movement::Find::nothing, 50},
+             {formats::tile::door, true, 80, movement::Find::door, 80},
+             {formats::tile::door, false, 80, movement::Find::nothing, 80},
+             {formats::tile::medkit, true, 70, movement::Find::medkit, 100},
+             {formats::tile::medkit, false, 30, movement::Find::medkit, 70},
+             {formats::tile::medkit, true, 100, movement::Find::medkit, 100},
+             {formats::tile::coin, true, 50, movement::Find::coin, 50},
+             {formats::tile::start, true, 50, movement::Find::nothing, 50},
              {9, true, 50, movement::Find::nothing, 50},
          }) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << (c.door_open ? ", door open" : ", door shut"));

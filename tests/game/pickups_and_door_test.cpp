@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "console/keys/keys.h"
-#include "game/tile_codes.h"
+#include "formats/tile_codes.h"
 #include "tests/game/game_fixture.h"
 
 namespace game_test {
@@ -38,7 +38,7 @@ TEST_F(Pickups, ACoinIsEatenInMidAirByTheRiseThatReachesIt) {
     EXPECT_EQ(session.at_tick(2).points, 0);
     EXPECT_EQ(session.at_tick(3).y, 1);
     EXPECT_EQ(session.at_tick(3).points, 1);
-    EXPECT_EQ(session.game.tile(3, 1), game::tile::empty);
+    EXPECT_EQ(session.game.tile(3, 1), formats::tile::empty);
     EXPECT_EQ(session.game.target(), 1);
     EXPECT_TRUE(shows_text(session.console.screen(), 4, 35, "Body: 1 / 1 "));
 }
@@ -62,7 +62,7 @@ TEST_F(Pickups, FireBurnsOnePerTickAJumpOffItCostsNothingAndAMedkitInTheAirRefil
     EXPECT_EQ(session.at_tick(11).energy, 90);  // the rise left the fire before the burn test
     EXPECT_EQ(session.at_tick(13).y, 1);
     EXPECT_EQ(session.at_tick(13).energy, 100);
-    EXPECT_EQ(session.game.tile(3, 1), game::tile::empty);
+    EXPECT_EQ(session.game.tile(3, 1), formats::tile::empty);
     // The refill to 100 blackens the bar's end column x = 420.
     EXPECT_EQ(session.pixel(419, 465), 12);
     EXPECT_EQ(session.pixel(420, 465), 0);

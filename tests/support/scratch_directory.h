@@ -2,8 +2,6 @@
 // What tests that work with files share: a fresh working directory for each test, files written and
 // read back byte by byte, and the message of the fatal error that an operation raised.
 
-#include <stdlib.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,35 +11,16 @@
 #include <vector>
 
 #include "console/errors/errors.h"
+#include "console/files/scratch_directory.h"
 
 namespace test_support {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Makes a temporary directory the working directory for as long as it lives, then goes back and
-// removes it, also when a test took the owner's rights to it away.
-class ScratchDirectory {
+// A fresh working directory for the test while it lives, removed with what the test left in it.
+class ScratchDirectory : public console::files::ScratchDirectory {
 public:
-    ScratchDirectory() : previous_(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvaplin-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
-        path_ = pattern;
-        std::filesystem::current_path(path_);
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                     ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
+    ScratchDirectory() : console::files::ScratchDirectory("kvaplin-test") {}
 };
 
 inline void write_file(const std::filesystem::path& name, const Bytes& bytes) {

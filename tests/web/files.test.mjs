@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import {readFile, writeFile, mkdtemp, rm, readdir} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
-import {serveSiteInBrowser, openProgram, press, siteDirectory, patience, sleep, storedFile, storeFile} from './lib.mjs';
+import {serveSiteInBrowser, openProgram, press, siteDirectory, patience, sleep, storedFile, storeFile, fetched} from './lib.mjs';
 
 const site = serveSiteInBrowser();
 let scratch;
@@ -54,6 +54,7 @@ const listedFiles = (page) => page.$$eval('#file-list tbody tr', (rows) =>
 
 test('the panel lists the seeded play directory, downloads a file and takes an upload', async () => {
   const page = await openProgram(site.browser, site.url + 'kvedit.html');
+  assert.equal(await fetched(page, 'files_panel.js'), false, 'the panel\'s module comes when the panel opens');
   await openFilesPanel(page);
   const names = JSON.parse(await readFile(path.join(siteDirectory, 'content', 'files.json'), 'utf8'));
   const listed = await listedFiles(page);

@@ -108,6 +108,10 @@ export async function openProgram(browser, url, {errors = []} = {}) {
   return page;
 }
 
+// Whether the page has fetched the site's file `name` (a module loaded when it is first needed).
+export const fetched = (page, name) => page.evaluate((name) =>
+  performance.getEntriesByType('resource').some((entry) => new URL(entry.name).pathname === '/' + name), name);
+
 // The colour of canvas pixel (x, y) as [red, green, blue].
 export async function pixel(page, x, y) {
   return page.evaluate((x, y) => {

@@ -73,7 +73,7 @@ async function play(page, program) {
   }
 }
 
-test('after one visit all four pages load and play with the server stopped', async () => {
+test('after one visit all four pages and the site\'s folder address load and play with the server stopped', async () => {
   const server = await startServer();
   const context = await chromium.browser.createBrowserContext();
   const first = await open(context, server.url + 'index.html');
@@ -83,7 +83,8 @@ test('after one visit all four pages load and play with the server stopped', asy
   const gone = await fetch(server.url + 'index.html').then(() => 'answered', () => 'gone');
   assert.equal(gone, 'gone', 'the server is stopped');
 
-  for (const [name, program] of [['index.html', 'kvaplin'], ['kvaplin.html?level=2', 'kvaplin'],
+  // '' is the site's folder address, which a server answers with index.html.
+  for (const [name, program] of [['index.html', 'kvaplin'], ['', 'kvaplin'], ['kvaplin.html?level=2', 'kvaplin'],
                                  ['kvedit.html', 'kvedit'], ['obredit.html', 'obredit']]) {
     const errors = [];
     const page = await context.newPage();

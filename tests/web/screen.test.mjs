@@ -86,9 +86,11 @@ test('at 390 x 844 the screen is 390 pixels wide and keeps every column of the t
 
 test('a whole factor of device pixels shows every screen pixel as an exact square', async () => {
   const page = await openProgram(site.browser, site.url + 'kvaplin.html');
-  const header = await page.evaluate(() => document.querySelector('header').offsetHeight);
-  for (const [width, height, ratio, factor] of [[1280, header + 960, 1, 2], [700, header + 480, 2, 2],
-                                                  [640, header + 600, 1, 1]]) {
+  // The height under the header, which may wrap at the width.
+  for (const [width, room, ratio, factor] of [[1280, 960, 1, 2], [700, 480, 2, 2], [640, 600, 1, 1]]) {
+    await page.setViewport({width, height: 2000, deviceScaleFactor: ratio});
+    const header = await page.evaluate(() => document.querySelector('header').offsetHeight);
+    const height = header + room;
     await page.setViewport({width, height, deviceScaleFactor: ratio});
     await page.waitForFunction((css) => document.getElementById('screen').getBoundingClientRect().width === css,
                                {timeout: patience}, 640 * factor / ratio);

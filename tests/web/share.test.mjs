@@ -2,11 +2,12 @@
 // its link, opened in a fresh browser profile, plays it without touching the player's files;
 // "Keep this level" stores it; "Watch the win" replays the checker's win to the door; a damaged
 // link is refused with the reason and changes nothing. Both kinds of link are shown as a QR code
-// that zbarimg reads back as the link, on a desktop and on a phone's screen.
+// that zbarimg reads back as the link, on a desktop and on a phone's screen. Two levels shared
+// from kvedit make one pack link, which plays them one after the other and keeps them both, once.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {serveSiteInBrowser, startBrowser, openProgram, type, patience, sleep, storedFile, storeFile,
-        waitForPixels} from './lib.mjs';
+        waitForPixels, pixel, colours, press, fetched} from './lib.mjs';
 import {decodeQrCode} from './qr_decode.mjs';
 
 const site = serveSiteInBrowser();
@@ -76,9 +77,7 @@ async function sharedLink() {
   await page.waitForSelector('#share-button:not([hidden])', {timeout: patience});
   assert.equal(await page.$eval('#share-button', (button) => button.textContent), 'Share this level (uroven13.ur)');
   // The QR encoder comes with the first link, not with the page.
-  const qrEncoderFetched = () => page.evaluate(() =>
-    performance.getEntriesByType('resource').some((entry) => new URL(entry.name).pathname === '/qr_code.js'));
-  assert.equal(await qrEncoderFetched(), false, 'the page has not fetched qr_code.js before a link shows');
+  assert.equal(await fetched(page, 'qr_code.js'), false, 'the page has not fetched qr_code.js before a link shows');
   await page.click('#share-button');
   await page.waitForFunction(() => window.kvaplin.share.link !== '' || window.kvaplin.share.shareReason !== '',
                              {timeout: patience});
@@ -87,7 +86,7 @@ async function sharedLink() {
   const level = await storedFile(page, 'uroven13.ur');
   assert.equal(await page.$eval('#share-link', (field) => field.value), state.link);
   assert.equal(await qrCodeText(page), state.link);
-  assert.equal(await qrEncoderFetched(), true);
+  assert.equal(await fetched(page, 'qr_code.js'), true);
   assert.equal(await qrCodeTextOnPhone(page), state.link);
   await page.close();
   return {link: state.link, level};
@@ -238,6 +237,96 @@ test('a game played in the page is shared as a run, and its link replays it to i
     assert.deepEqual(ended.lines, []);
     assert.deepEqual(await storeContents(watched), {}, 'watching a run stores nothing');
     await watched.close();
+  } finally {
+    await fresh.close();
+  }
+});
+
+// A level file as the level editor writes it (width and height 48.0), with the floor of row 11
+// under the start at (5, 10), the door at (`door`, 10) and, when asked, a ceiling over row 10.
+function levelFile(door, ceiling) {
+  const bytes = Buffer.alloc(4826);
+  bytes.writeFloatLE(48, 0);
+  bytes.writeFloatLE(48, 4);
+  const cell = (x, y, code) => bytes.writeInt16LE(code, 8 + 2 * (x * 49 + y));
+  for (let x = 1; x <= 46; x++) {
+    cell(x, 11, 1);
+    if (ceiling) cell(x, 9, 1);
+  }
+  cell(5, 10, 2);
+  cell(door, 10, 3);
+  bytes.write('balicek'.padEnd(16, ' '), 4810, 'latin1');
+  return bytes;
+}
+
+test('kvedit shares two levels as a pack whose link plays the second after the first\'s door, and Keep stores both once', async () => {
+  const first = levelFile(6, false);
+  const second = levelFile(7, true);
+  let link;
+  const maker = await startBrowser();
+  try {
+    const game = await openProgram(maker.browser, site.url + 'kvaplin.html');
+    await storeFile(game, 'uroven13.ur', first);
+    await storeFile(game, 'uroven14.ur', second);
+    await game.close();
+    const page = await openProgram(maker.browser, site.url + 'kvedit.html?level=13');
+    await sleep(300);
+    const before = await page.evaluate(() => window.kvaplin.page.stored);
+    await type(page, 's');
+    await type(page, 'balicek\n');
+    await type(page, '13\n');
+    await page.waitForFunction((before) => window.kvaplin.page.stored > before, {timeout: patience}, before);
+    await page.waitForSelector('#share-button:not([hidden])', {timeout: patience});
+    await page.$eval('#share-last', (field) => { field.value = '14'; });
+    await page.click('#share-button');
+    await page.waitForFunction(() => window.kvaplin.share.link !== '' || window.kvaplin.share.shareReason !== '',
+                               {timeout: patience});
+    const state = await shareState(page);
+    assert.equal(state.shareReason, '');
+    link = state.link;
+    assert.match(link, /\/kvaplin\.html#play=kvp1\.[A-Za-z0-9_-]+$/);
+    assert.match(await page.$eval('#share', (bar) => bar.textContent), /Levels 13 to 14 can be won/);
+    await page.close();
+  } finally {
+    await maker.close();
+  }
+
+  const fresh = await startBrowser();
+  try {
+    const errors = [];
+    const page = await openPage(fresh.browser, link, errors);
+    await page.waitForFunction(() => window.kvaplin.page.frameTimes.length > 0, {timeout: patience});
+    assert.deepEqual((await shareState(page)).numbers, [13, 14]);
+    await press(page, 'Enter');  // "Hrat KVAPLIN": level 13, after its intro
+    // The floor under the figure (the wall picture's bricks), and no ceiling over it.
+    const floor = [[322, 292, 12], [322, 287, 8]];
+    const ceiling = [[322, 192, 12], [322, 187, 8]];
+    await waitForPixels(page, floor);
+    assert.deepEqual(await pixel(page, 322, 192), colours[0], 'level 13 has no ceiling');
+    await press(page, 'ArrowRight');  // onto the door: level 13 is won, level 14 starts
+    await waitForPixels(page, [...floor, ...ceiling]);
+
+    await page.waitForFunction(() => window.kvaplin.share.checked !== null, {timeout: 2 * patience});
+    assert.equal((await shareState(page)).checked.ok, true, (await shareState(page)).checked.text);
+    await page.click('#share-keep');
+    await page.waitForFunction(() => window.kvaplin.share.kept !== 0, {timeout: patience});
+    assert.equal((await shareState(page)).kept, 13);
+    const kept = await storeContents(page);
+    assert.deepEqual(Object.keys(kept).sort(), ['uroven13.ur', 'uroven14.ur']);
+    assert.deepEqual(Buffer.from(kept['uroven13.ur']).subarray(0, 4810), first.subarray(0, 4810));
+    assert.deepEqual(Buffer.from(kept['uroven14.ur']), second);
+
+    // The same link again: the levels are there already, and nothing is stored twice.
+    await page.reload({waitUntil: 'load'});
+    await page.waitForFunction(() => window.kvaplin.share.checked !== null &&
+                               !document.getElementById('share-keep').disabled, {timeout: 2 * patience});
+    await page.click('#share-keep');
+    await page.waitForFunction(() => window.kvaplin.share.kept !== 0, {timeout: patience});
+    assert.equal((await shareState(page)).kept, 13);
+    assert.match(await page.$eval('#share', (bar) => bar.textContent), /Already kept as levels 13 to 14/);
+    assert.deepEqual(await storeContents(page), kept);
+    assert.deepEqual(errors, []);
+    await page.close();
   } finally {
     await fresh.close();
   }

@@ -10,13 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 #include "startup/command_line.h"
 #include "tools/content/content_compiler.h"
 #include "checker/level_check.h"
 #include "checker/level_faults.h"
 #include "tools/check/recording_commands.h"
 #include "tools/sharing/share_commands.h"
+#include "tools/check/levels_in_parallel.h"
 #include "tools/check/stats_table.h"
 
 namespace {
@@ -100,47 +101,57 @@ std::string error_line(const std::string& file, const std::exception& error) {
 
 int check_levels(const Settings& settings) {
     int failures = 0;
-    for (const std::string& file : settings.files) {
-        try {
-            const tools::LevelCheck check = tools::check_level_file(file, settings.replay);
-            std::cout << file << ": " << check.report << '\n';
-            if (!check.passed) ++failures;
-        } catch (const std::exception& error) {
-            std::cout << error_line(file, error) << '\n';
-            ++failures;
-        }
-    }
+    tools::check_levels_in_order(
+        settings.files, tools::parallel_checks(),
+        [&](const std::string& file) {
+            try {
+                const tools::LevelCheck check = tools::check_level_file(file, settings.replay);
+                return tools::LevelReport{.output = file + ": " + check.report + '\n', .passed = check.passed};
+            } catch (const std::exception& error) {
+                return tools::LevelReport{.output = error_line(file, error) + '\n', .passed = false};
+            }
+        },
+        [&](const tools::LevelReport& report) {
+            std::cout << report.output;
+            std::cerr << report.errors;
+            if (!report.passed) ++failures;
+        });
     return failures == 0 ? 0 : 1;
+}
+
+// One level's row of the table, or why it has none.
+tools::LevelReport level_stats(const std::string& file, bool replay) {
+    try {
+        if (const std::optional<std::string> missing = tools::missing_level(file)) {
+            return tools::LevelReport{.errors = file + ": " + *missing + '\n', .passed = false};
+        }
+        const tools::LevelSource level = tools::read_level_file(file);
+        const int number = tools::level_number_of(file);
+        const tools::LevelStatsCheck check = tools::check_level_stats(level, number, replay);
+        if (!check.passed) return tools::LevelReport{.errors = file + ": " + check.report + '\n', .passed = false};
+        tools::LevelReport report{.output = tools::stats_table_row(number, level.title, check.stats) + '\n'};
+        if (const std::string where = tools::stats_places(number, check.stats); !where.empty()) {
+            report.notes = '\n' + where;
+        }
+        return report;
+    } catch (const std::exception& error) {
+        return tools::LevelReport{.errors = error_line(file, error) + '\n', .passed = false};
+    }
 }
 
 int print_stats(const Settings& settings) {
     int failures = 0;
     std::string places;
     std::cout << tools::stats_table_header() << '\n';
-    for (const std::string& file : settings.files) {
-        try {
-            if (const std::optional<std::string> missing = tools::missing_level(file)) {
-                std::cerr << file << ": " << *missing << '\n';
-                ++failures;
-                continue;
-            }
-            const tools::LevelSource level = tools::read_level_file(file);
-            const int number = tools::level_number_of(file);
-            const tools::LevelStatsCheck check = tools::check_level_stats(level, number, settings.replay);
-            if (check.passed) {
-                std::cout << tools::stats_table_row(number, level.title, check.stats) << '\n';
-                if (const std::string where = tools::stats_places(number, check.stats); !where.empty()) {
-                    places += '\n' + where;
-                }
-            } else {
-                std::cerr << file << ": " << check.report << '\n';
-                ++failures;
-            }
-        } catch (const std::exception& error) {
-            std::cerr << error_line(file, error) << '\n';
-            ++failures;
-        }
-    }
+    tools::check_levels_in_order(
+        settings.files, tools::parallel_checks(),
+        [&](const std::string& file) { return level_stats(file, settings.replay); },
+        [&](const tools::LevelReport& report) {
+            std::cout << report.output;
+            std::cerr << report.errors;
+            places += report.notes;
+            if (!report.passed) ++failures;
+        });
     if (!places.empty()) std::cout << places << '\n';
     return failures == 0 ? 0 : 1;
 }
@@ -148,7 +159,7 @@ int print_stats(const Settings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    startup::remove_scratch_directories_on_signals();
+    console::files::remove_scratch_directories_on_signals();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const std::optional<int> status = tools::run_recording_command(arguments)) return *status;
     if (const std::optional<int> status = tools::run_share_command(arguments)) return *status;

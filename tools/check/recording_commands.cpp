@@ -6,12 +6,13 @@
 #include "console/files/whole_file.h"
 #include "console/recording/recording_file.h"
 #include "console/text/printable.h"
+#include "formats/level_file.h"
 #include "startup/programs.h"
 #include "startup/recordings.h"
 #include "startup/start.h"
 #include "tools/content/content_compiler.h"
 #include "checker/recording_replay.h"
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 
 namespace tools {
 
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int highest_level = 99;
+using formats::highest_level;
 
 int usage() {
     std::cerr << "Usage:\n" << recording_commands_usage;
@@ -56,7 +57,7 @@ int write_solution(int level, const fs::path& directory) {
 int show_solution(int level, const fs::path& directory, std::optional<double> speed) {
     const std::string recording = solution_recording(level, directory);
     const fs::path source = fs::absolute(directory);
-    const startup::ScratchDirectory scratch("kvcheck");
+    const console::files::ScratchDirectory scratch("kvcheck");
     copy_data_files(source);
     console::files::write_whole_file("solution.rec", recording);
     startup::Options options;
@@ -68,27 +69,34 @@ int show_solution(int level, const fs::path& directory, std::optional<double> sp
                                      });
 }
 
+// The warnings about the directory's files come after the replay, naming only the files of the
+// levels it played.
 int replay_recording(const fs::path& file, const fs::path& directory) {
-    const fs::path recording_path = fs::absolute(file);
+    // A code or link given itself is not a file name.
+    std::error_code no_file;
+    const std::string recording_argument = fs::exists(file, no_file) ? fs::absolute(file).string() : file.string();
     const fs::path source = fs::absolute(directory);
-    const startup::ScratchDirectory scratch("kvcheck");
+    const console::files::ScratchDirectory scratch("kvcheck");
     copy_data_files(source);
     startup::Options options;
-    options.replay = recording_path.string();
+    options.replay = recording_argument;
     options.speed = 0;
     std::string refused;
-    auto prepared = startup::RunRecording::prepare(startup::kvaplin_program(), options, refused);
+    auto prepared = startup::RunRecording::prepare(startup::kvaplin_program(), options, refused, {"kvcheck", true});
     std::cerr << refused;
     if (const int* status = std::get_if<int>(&prepared)) return *status;
     startup::RunRecording& recording = *std::get<std::unique_ptr<startup::RunRecording>>(prepared);
     const HeadlessReplay replayed =
         replay_headless([&](console::Console& console) { recording.attach(console); }, game_settings(options));
+    for (const std::string& warning : recording.file_warnings(replayed.level)) std::cerr << "kvcheck: warning: " << warning << '\n';
+    // A code given itself is not repeated.
+    const std::string shown = recording_argument.size() < 200 ? console::printable(file.string()) : "the run";
     if (replayed.ending == console::RecordingEnd::fatal_error) {
         // The game's report, on standard error, says which error and where.
-        std::cout << console::printable(file.string()) << ": the game stopped on a fatal error\n";
+        std::cout << shown << ": the game stopped on a fatal error\n";
         return replayed.status == 0 ? 1 : replayed.status;
     }
-    std::cout << console::printable(file.string()) << ": " << game_state_text(replayed) << "; "
+    std::cout << shown << ": " << game_state_text(replayed) << "; "
               << (replayed.status == 1 && replayed.ending == console::RecordingEnd::aborted
                       ? "the replay parted from the recording"
                       : "the replay followed the recording to its end")
@@ -109,7 +117,7 @@ std::optional<int> run_recording_command(const std::vector<std::string>& argumen
             return replay_recording(arguments[1], arguments[2]);
         }
         if (arguments.size() < 3) return usage();
-        const std::optional<int> level = startup::whole_number(arguments[1], 1, highest_level);
+        const std::optional<int> level = startup::whole_number(arguments[1], formats::lowest_level, highest_level);
         if (!level) return refuse(command, arguments[1], "a level number from 1 to 99");
         if (command == "--solution") {
             return arguments.size() == 3 ? write_solution(*level, arguments[2]) : refuse_extra(command, arguments[3]);

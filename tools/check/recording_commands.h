@@ -17,6 +17,7 @@ std::optional<int> run_recording_command(const std::vector<std::string>& argumen
 inline constexpr const char* recording_commands_usage =
     "  kvcheck --solution N DIR > FILE     the win of level N of DIR as a recording for kvaplin --replay\n"
     "  kvcheck --show N DIR [--speed X]    play that win in a window\n"
-    "  kvcheck --replay FILE DIR           replay a recording on DIR's files; print the level, points and lives\n";
+    "  kvcheck --replay FILE DIR           replay a recording (or a run code, its link, or a file holding one)\n"
+    "                                      on DIR's files; print the level, points and lives\n";
 
 }  // namespace tools

@@ -19,7 +19,7 @@
 #include "tools/content/content_compiler.h"
 #include "checker/level_search.h"
 #include "tools/content/level_source.h"
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 
 namespace {
 
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
         const fs::path output = fs::absolute(argv[2]);
         fs::create_directories(output);
         // The programs run in a scratch directory that holds the compiled content.
-        const startup::ScratchDirectory scratch("kvscreenshots");
+        const console::files::ScratchDirectory scratch("kvscreenshots");
         tools::compile_content(content, scratch.path());
         const Shots shots(content, output);
         shots.menu();

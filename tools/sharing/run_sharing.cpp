@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "console/compression/crc32.h"
 #include "console/files/whole_file.h"
 #include "console/recording/recording_file.h"
 #include "console/text/printable.h"
@@ -28,7 +29,7 @@ std::string file_text(const fs::path& path) {
 
 bool is_bundled(const console::DataFile& file) {
     const sharing::CodeFile* bundled = bundled_file(file.name);
-    return bundled != nullptr && bundled->bytes.size() == file.size && sharing::crc32_of(bundled->bytes) == file.crc32;
+    return bundled != nullptr && bundled->bytes.size() == file.size && console::compression::crc32_of(bundled->bytes) == file.crc32;
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ std::string share_run(const fs::path& recording, const fs::path& directory) {
         std::error_code missing;
         if (!fs::exists(path, missing)) throw sharing::CodeError(path.string() + " is missing: the run played it");
         sharing::CodeFile carried{file.name, file_text(path)};
-        if (carried.bytes.size() != file.size || sharing::crc32_of(carried.bytes) != file.crc32) {
+        if (carried.bytes.size() != file.size || console::compression::crc32_of(carried.bytes) != file.crc32) {
             throw sharing::CodeError(path.string() + " has changed since the run was recorded");
         }
         run.files.push_back(std::move(carried));

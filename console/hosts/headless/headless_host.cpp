@@ -8,8 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include <zlib.h>
-
+#include "console/compression/png_image.h"
 #include "console/files/whole_file.h"
 #include "console/screen/palette.h"
 
@@ -119,56 +118,14 @@ double HeadlessHost::seconds_since_midnight() {
     return std::fmod(start_seconds_since_midnight_ + elapsed, seconds_per_day);
 }
 
-namespace {
-
-void put_u32(std::vector<unsigned char>& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(value >> shift));
-}
-
-void put_chunk(std::vector<unsigned char>& out, const char (&type)[5], const std::vector<unsigned char>& data) {
-    put_u32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t type_start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    const auto* checked = out.data() + type_start;
-    const uLong crc = crc32(crc32(0L, nullptr, 0), checked, static_cast<uInt>(out.size() - type_start));
-    put_u32(out, static_cast<std::uint32_t>(crc));
-}
-
-}  // namespace
-
 void save_png(const Frame& frame, const std::filesystem::path& path) {
-    // Each row: filter byte 0 (none), then red, green, blue for every pixel.
-    constexpr std::size_t row_bytes = 1 + 3 * static_cast<std::size_t>(screen_width);
-    std::vector<unsigned char> raw(row_bytes * screen_height);
-    for (int y = 0; y < screen_height; ++y) {
-        unsigned char* row = raw.data() + static_cast<std::size_t>(y) * row_bytes;
-        row[0] = 0;
-        for (int x = 0; x < screen_width; ++x) {
-            const Rgb colour = palette[frame[static_cast<std::size_t>(y) * screen_width + x] & 15u];
-            row[1 + 3 * x] = colour.red;
-            row[2 + 3 * x] = colour.green;
-            row[3 + 3 * x] = colour.blue;
-        }
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(3 * frame.size());
+    for (const std::uint8_t index : frame) {
+        const Rgb colour = palette[index & 15u];
+        pixels.insert(pixels.end(), {colour.red, colour.green, colour.blue});
     }
-    uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<unsigned char> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK) {
-        throw std::runtime_error("cannot compress the PNG image");
-    }
-    packed.resize(packed_size);
-
-    std::vector<unsigned char> header;
-    put_u32(header, screen_width);
-    put_u32(header, screen_height);
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits per channel, RGB, deflate, no filter, no interlace
-
-    std::vector<unsigned char> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    put_chunk(file, "IHDR", header);
-    put_chunk(file, "IDAT", packed);
-    put_chunk(file, "IEND", {});
-
-    files::write_whole_file(path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+    files::write_whole_file(path, compression::png_image(screen_width, screen_height, compression::PngChannels::rgb, pixels));
 }
 
 }  // namespace console

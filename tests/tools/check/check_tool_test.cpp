@@ -95,6 +95,59 @@ TEST(CheckTool, StatsTellWhyALevelHasNoWinAsThePlainCheckDoes) {
     EXPECT_EQ(stats.output, "04.txt: no win to measure: " + account);
 }
 
+// Runs kvcheck with `arguments`, its standard error going to the file `errors`.
+ProgramRun kvcheck_with_errors(const std::string& arguments, const std::string& errors) {
+    return test_support::run_command(std::string("'") + KVAPLIN_BINARY_DIR + "/tools/kvcheck' " + arguments + " 2>" + errors);
+}
+
+std::string text_of(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Several levels are checked at once, and the answers come in the order of the levels given, the
+// same as those of one run for each level: with --stats the table's header, the rows, then the
+// places of every level after an empty line; the errors in their turn on standard error. The
+// first level takes longer than those after it.
+TEST(CheckTool, AnswersForSeveralLevelsInTheirOrderAsOneRunEachWould) {
+    const test_support::ScratchDirectory directory;
+    const fs::path levels = fs::path(KVAPLIN_SOURCE_DIR) / "content/levels";
+    const std::vector<std::string> files = {quoted(levels / "07.txt"), quoted(levels / "03.txt"), "missing/05.txt",
+                                            quoted(levels / "10.txt"), quoted(levels / "02.txt")};
+    std::string all;
+    for (const std::string& file : files) all += file + " ";
+
+    std::string expected_output;
+    std::string expected_errors;
+    for (const std::string& file : files) {
+        expected_output += kvcheck_with_errors(file, "one.err").output;
+        expected_errors += text_of("one.err");
+    }
+    const ProgramRun run = kvcheck_with_errors(all, "all.err");
+    EXPECT_EQ(run.status, 1) << run.output;  // the missing level fails
+    EXPECT_EQ(run.output, expected_output);
+    EXPECT_EQ(text_of("all.err"), expected_errors);
+
+    const std::string header = "| level | title | least energy | tight ticks | jumps | throws | ticks | careless lives | dead ends | figure |\n"
+                               "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    std::string rows;
+    std::string places;
+    expected_errors.clear();
+    for (const std::string& file : files) {
+        const std::string one = kvcheck_with_errors("--stats " + file, "one.err").output;
+        expected_errors += text_of("one.err");
+        ASSERT_TRUE(starts_with(one, header)) << one;
+        const std::size_t gap = one.find("\n\n");
+        rows += one.substr(header.size(), gap == std::string::npos ? std::string::npos : gap + 1 - header.size());
+        if (gap != std::string::npos) places += one.substr(gap + 1, one.size() - gap - 2);
+    }
+    EXPECT_NE(places, "");  // level 7 has careless lives and dead ends
+    const ProgramRun stats = kvcheck_with_errors("--stats " + all, "all.err");
+    EXPECT_EQ(stats.status, 1) << stats.output;
+    EXPECT_EQ(stats.output, header + rows + places + "\n");
+    EXPECT_EQ(text_of("all.err"), expected_errors);
+}
+
 TEST(CheckTool, WithoutALevelShowsItsUsageAndEndsWithStatusTwo) { EXPECT_EQ(kvcheck("").status, 2); }
 
 // A level file as the level editor writes it: header 48 x 48, the cells, the title.

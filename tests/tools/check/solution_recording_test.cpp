@@ -147,7 +147,7 @@ TEST(CheckToolRecordings, RefusesBrokenRecordingsAndNamesChangedFiles) {
     fs::copy_file(content_dir / "uroven5.ur", "other/uroven2.ur", fs::copy_options::overwrite_existing);
     const ProgramRun changed = kvcheck("--replay level2.rec other");
     EXPECT_EQ(changed.status, 1) << changed.output;
-    EXPECT_NE(changed.output.find("kvaplin: warning: uroven2.ur differs from the one the recording was made with"),
+    EXPECT_NE(changed.output.find("kvcheck: warning: uroven2.ur differs from the one the recording was made with"),
               std::string::npos)
         << changed.output;
     EXPECT_NE(changed.output.find("the replay parted from the recording"), std::string::npos) << changed.output;
@@ -168,6 +168,29 @@ TEST(CheckToolRecordings, ASolutionListsOnlyTheFilesItsPlayReadsAndItsReplayWarn
     const ProgramRun replay = kvcheck("--replay level3.rec " + content);
     EXPECT_EQ(replay.status, 0) << replay.output;
     EXPECT_EQ(replay.output.find("warning"), std::string::npos) << replay.output;
+}
+
+// A whole game's recording lists every level of the directory; a game that ended at its menu on
+// level 2 read none but level 2, so neither a level imported later nor one changed after it is
+// named, while a changed picture is.
+TEST(CheckToolRecordings, AReplayWarnsOnlyOfTheFilesItsPlayRead) {
+    const test_support::ScratchDirectory scratch;
+    fs::create_directory("mine");
+    for (const auto& entry : fs::directory_iterator(content_dir)) fs::copy_file(entry.path(), "mine" / entry.path().filename());
+    {
+        console::RecordingWriter writer("menu.rec", {"kvaplin", "1.0", {"--level", "2", "--no-sound"},
+                                                     console::data_files("mine", {".ur", ".obr"})});
+        writer.finish(console::RecordingEnd::program_end);
+    }
+    fs::copy_file(content_dir / "uroven7.ur", "mine/uroven13.ur");
+    fs::copy_file(content_dir / "uroven7.ur", "mine/uroven5.ur", fs::copy_options::overwrite_existing);
+    fs::copy_file(content_dir / "cil.obr", "mine/zed.obr", fs::copy_options::overwrite_existing);
+    const ProgramRun replay = kvcheck("--replay menu.rec mine");
+    EXPECT_NE(replay.output.find("kvcheck: warning: zed.obr differs from the one the recording was made with"),
+              std::string::npos)
+        << replay.output;
+    EXPECT_EQ(replay.output.find("uroven"), std::string::npos) << replay.output;
+    EXPECT_EQ(replay.output.find("kvaplin:"), std::string::npos) << replay.output;
 }
 
 TEST(CheckToolRecordings, TheLivesOfAGameThatIsOverAreNone) {

@@ -141,9 +141,22 @@ TEST(HostileCodes, CraftedLevelCodesAreRefusedWithTheirReasonsAndChangeNothing) 
     // Crafted the same way, a code whose picture the game can draw is taken.
     const ProgramRun taken = kvcheck("--import '" + crafted_code('l', {{"uroven1.ur", level}, {"ziv.obr", life_icon_with(4)}}) +
                                      "' play --pictures");
-    EXPECT_EQ(taken.output, "wrote play/uroven13.ur (level 13, shared as level 1)\n"
+    EXPECT_EQ(taken.output, "already stored as uroven1.ur; nothing written for it\n"
                             "wrote play/ziv.obr (the one it replaced is play/ziv.obr.bak)\n");
     EXPECT_EQ(file_text("play/ziv.obr"), life_icon_with(4));
+}
+
+TEST(HostileFolders, AnImportThatCannotWriteAPictureWritesNothingAndSaysWhy) {
+    const test_support::ScratchDirectory scratch;
+    const fs::path play = bundled_play_directory("play");
+    fs::remove("play/ziv.obr");
+    fs::create_directory("play/ziv.obr");
+    const test_support::FolderState before = test_support::folder_state(play);
+    const std::string code = crafted_code('l', {{"uroven1.ur", file_text(content / "uroven1.ur")}, {"ziv.obr", life_icon_with(4)}});
+    const ProgramRun run = kvcheck("--import '" + code + "' play --pictures");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "kvcheck: nothing was imported: play/ziv.obr: is a directory\n");
+    EXPECT_EQ(test_support::folder_state(play), before);
 }
 
 TEST(HostileFolders, AFolderWhosePictureTheGameCannotDrawSharesNoLevel) {
@@ -199,7 +212,7 @@ TEST(HostileCodes, CraftedRunCodesNeitherReplayForHoursNorWriteToTheTerminal) {
         const ProgramRun replayed = kvcheck("--replay code.txt '" + content.string() + "'");
         EXPECT_EQ(replayed.status, 2);
         EXPECT_EQ(replayed.output,
-                  "kvaplin: " + (scratch.path() / "code.txt").string() + ": the run code's recording is refused: " + c.reason);
+                  "kvcheck: " + (scratch.path() / "code.txt").string() + ": the run code's recording is refused: " + c.reason);
     }
 
     // A version made to move the cursor, set the window's title, clear the screen and forge a line.
@@ -223,7 +236,7 @@ TEST(HostileFolders, AnImportWritesTheWholeLevelOrNothingAndNothingOutside) {
     // A number whose entry is taken by anything but an empty file is skipped for the next one.
     const test_support::HostileWriter import{
         "import", "uroven13.ur", {"uroven14.ur"}, nullptr,
-        [code] { tools::import_level({code, ".", std::nullopt, false}); }, "ccccccccc" "uu"};
+        [code] { tools::import_levels({code, ".", std::nullopt, false}); }, "ccccccccc" "uu"};
     for (const std::string& failure : test_support::hostile_folder_failures(import, level)) ADD_FAILURE() << failure;
 }
 
@@ -252,7 +265,7 @@ TEST(HostileFolders, AnImportWithPicturesOnAFullDiskLeavesNothingAndNamesTheFile
         const test_support::FolderState before = test_support::folder_state(".");
         std::string message;
         try {
-            tools::import_level({code, ".", std::nullopt, true});
+            tools::import_levels({code, ".", std::nullopt, true});
         } catch (const tools::ImportError& error) {
             message = error.what();
         }

@@ -1,13 +1,13 @@
 #pragma once
 // A fresh temporary directory that is the working directory while the object lives: the tools that
-// run the real programs give them one, so that the files they read and write stay apart. It is
-// removed with all it holds when the object goes, and on a signal (see below).
+// run the real programs give them one, so that the files they read and write stay apart, and so
+// does each test. It is removed with all it holds when the object goes, and on a signal (see below).
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-namespace startup {
+namespace console::files {
 
 // From now on SIGINT, SIGTERM and SIGHUP remove every scratch directory alive before they end the
 // process, where nothing else handles them (a window host that turns them into a close does,
@@ -18,6 +18,8 @@ class ScratchDirectory {
 public:
     // The directory is made in the system's temporary folder under a name that starts with `prefix`.
     explicit ScratchDirectory(const std::string& prefix);
+    // Goes back to the directory it was made in and removes it with everything in it, also when
+    // the owner's rights to it were taken away.
     ~ScratchDirectory();
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
@@ -34,4 +36,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace startup
+}  // namespace console::files

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -28,11 +28,11 @@ TEST(ScratchDirectories, AreRemovedWhenASignalEndsTheTool) {
             ::close(ready[0]);
             ::setenv("TMPDIR", temporary.path().c_str(), 1);
             ::signal(signal_number, SIG_DFL);
-            startup::remove_scratch_directories_on_signals();
-            const startup::ScratchDirectory outer("kvcheck");
+            console::files::remove_scratch_directories_on_signals();
+            const console::files::ScratchDirectory outer("kvcheck");
             outer.add_file("uroven1.ur", "level");
             fs::create_directory("inside");
-            const startup::ScratchDirectory inner("kvcheck-import");
+            const console::files::ScratchDirectory inner("kvcheck-import");
             inner.add_file("zed.obr", "picture");
             [[maybe_unused]] const ssize_t told = ::write(ready[1], "r", 1);
             for (;;) ::pause();

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "sharing/deflate.h"
-#include "sharing/inflate.h"
+#include "console/compression/deflate.h"
+#include "console/compression/inflate.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ std::vector<Sample> samples() {
 TEST(Deflate, ZlibReadsBackEverySample) {
     for (const Sample& sample : samples()) {
         SCOPED_TRACE(sample.name);
-        const Bytes compressed = sharing::deflate_raw(sample.data);
+        const Bytes compressed = console::compression::deflate_raw(sample.data);
         EXPECT_EQ(zlib_inflate(compressed, sample.data.size()), sample.data);
     }
 }
@@ -95,7 +95,7 @@ TEST(Deflate, BundledFilesCompressNearlyAsWellAsZlibAtItsBest) {
         if (sample.name.find(".u") == std::string::npos && sample.name.find(".obr") == std::string::npos) continue;
         SCOPED_TRACE(sample.name);
         const std::size_t best = zlib_deflate(sample.data, 9, Z_DEFAULT_STRATEGY).size();
-        EXPECT_LE(sharing::deflate_raw(sample.data).size(), best + best / 5 + 4);
+        EXPECT_LE(console::compression::deflate_raw(sample.data).size(), best + best / 5 + 4);
     }
 }
 
@@ -112,7 +112,7 @@ TEST(Inflate, ReadsWhatZlibWritesInEveryBlockKind) {
             SCOPED_TRACE(sample.name + ", level " + std::to_string(setting.level) + ", strategy " +
                          std::to_string(setting.strategy));
             const Bytes compressed = zlib_deflate(sample.data, setting.level, setting.strategy);
-            EXPECT_EQ(sharing::inflate_raw(compressed, sample.data.size()), sample.data);
+            EXPECT_EQ(console::compression::inflate_raw(compressed, sample.data.size()), sample.data);
         }
     }
 }
@@ -175,13 +175,13 @@ TEST(Inflate, ReadsCodeLengthsThatEndWithARepeat) {
     const std::vector<int> symbols = code_length_symbols(compressed);
     ASSERT_FALSE(symbols.empty());
     ASSERT_EQ(symbols.back(), 16) << "zlib no longer ends this block's code lengths with a repeat";
-    EXPECT_EQ(sharing::inflate_raw(compressed, data.size()), data);
+    EXPECT_EQ(console::compression::inflate_raw(compressed, data.size()), data);
 }
 
 std::string refusal(const Bytes& stream, std::size_t limit) {
     try {
-        sharing::inflate_raw(stream, limit);
-    } catch (const sharing::InflateError& error) {
+        console::compression::inflate_raw(stream, limit);
+    } catch (const console::compression::InflateError& error) {
         return error.what();
     }
     return "accepted";
@@ -220,12 +220,12 @@ TEST(Inflate, RefusesDamagedStreams) {
 TEST(Inflate, NeedsTheFinalBlock) {
     // A stored block that is not marked as the last one, and nothing after it.
     EXPECT_EQ(refusal({0x00, 0x01, 0x00, 0xFE, 0xFF, 'x'}, 10), "the compressed data is cut short");
-    EXPECT_EQ(sharing::inflate_raw(Bytes{0x01, 0x01, 0x00, 0xFE, 0xFF, 'x'}, 10), Bytes{'x'});
+    EXPECT_EQ(console::compression::inflate_raw(Bytes{0x01, 0x01, 0x00, 0xFE, 0xFF, 'x'}, 10), Bytes{'x'});
 }
 
 TEST(Inflate, EndsAtItsFinalBlockSoThatEachContentHasOneStream) {
     // An empty final block in the fixed code: the bits 1, 1 0, then end of block (seven 0 bits).
-    EXPECT_EQ(sharing::inflate_raw(Bytes{0x03, 0x00}, 10), Bytes{});
+    EXPECT_EQ(console::compression::inflate_raw(Bytes{0x03, 0x00}, 10), Bytes{});
     const std::string after = "the compressed data goes on after its final block";
     EXPECT_EQ(refusal({0x01, 0x01, 0x00, 0xFE, 0xFF, 'x', 0x00}, 10), after);  // a byte after it
     EXPECT_EQ(refusal({0x03, 0x04}, 10), after);                               // a 1 among the unused bits

@@ -1,6 +1,7 @@
-#include "startup/scratch_directory.h"
+#include "console/files/scratch_directory.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -13,7 +14,7 @@
 #include "console/files/whole_file.h"
 #include "console/text/printable.h"
 
-namespace startup {
+namespace console::files {
 
 namespace fs = std::filesystem;
 
@@ -26,6 +27,8 @@ struct LiveDirectories {
     static constexpr std::size_t rooms = 16;
     std::array<std::array<char, 4096>, rooms> paths{};
     volatile std::sig_atomic_t used[rooms]{};
+    // The process that made each: a child forked meanwhile leaves its parent's directories alone.
+    pid_t maker[rooms]{};
 };
 
 LiveDirectories& live_directories() {
@@ -40,6 +43,7 @@ void keep_track(const std::string& path) {
         if (live.used[room]) continue;
         std::copy(path.begin(), path.end(), live.paths[room].begin());
         live.paths[room][path.size()] = '\0';
+        live.maker[room] = ::getpid();
         live.used[room] = 1;
         return;
     }
@@ -56,7 +60,7 @@ void stop_tracking(const std::string& path) {
 void remove_and_end(int signal_number) {
     LiveDirectories& live = live_directories();
     for (std::size_t room = 0; room < LiveDirectories::rooms; ++room) {
-        if (live.used[room]) console::files::remove_folder_at_once(live.paths[room].data());
+        if (live.used[room] && live.maker[room] == ::getpid()) console::files::remove_folder_at_once(live.paths[room].data());
     }
     ::signal(signal_number, SIG_DFL);
     ::raise(signal_number);
@@ -89,6 +93,7 @@ ScratchDirectory::ScratchDirectory(const std::string& prefix) : previous_(fs::cu
 ScratchDirectory::~ScratchDirectory() {
     std::error_code ignored;
     fs::current_path(previous_, ignored);
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(path_, ignored);
     stop_tracking(path_.string());
 }
@@ -100,7 +105,7 @@ void ScratchDirectory::add_file(const std::string& name, std::string_view bytes)
         throw std::runtime_error("cannot write " + console::printable(path.string()) + ": it is there already");
     }
     try {
-        console::files::write_whole_file(path, bytes);
+        console::files::write_whole_file(path, bytes, console::files::Keeping::in_place);
     } catch (const console::files::FileError& failure) {
         throw std::runtime_error(std::string("cannot write ") + failure.what());
     }
@@ -109,7 +114,7 @@ void ScratchDirectory::add_file(const std::string& name, std::string_view bytes)
 void ScratchDirectory::copy_in(const fs::path& from) const {
     std::optional<std::string> bytes;
     try {
-        bytes = console::files::read_small_file(from, console::files::whole_file_limit);
+        bytes = console::files::read_small_file(from, console::files::whole_file_limit, console::files::Keeping::in_place);
     } catch (const console::files::FileError& failure) {
         throw std::runtime_error(std::string("cannot read ") + failure.what());
     }
@@ -117,4 +122,4 @@ void ScratchDirectory::copy_in(const fs::path& from) const {
     add_file(from.filename().string(), *bytes);
 }
 
-}  // namespace startup
+}  // namespace console::files

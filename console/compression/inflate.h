@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace sharing {
+namespace console::compression {
 
 class InflateError : public std::runtime_error {
 public:
@@ -22,4 +22,4 @@ public:
 // `output_limit` bytes.
 std::vector<std::uint8_t> inflate_raw(std::span<const std::uint8_t> stream, std::size_t output_limit);
 
-}  // namespace sharing
+}  // namespace console::compression

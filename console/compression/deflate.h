@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-namespace sharing {
+namespace console::compression {
 
 std::vector<std::uint8_t> deflate_raw(std::span<const std::uint8_t> data);
 
-}  // namespace sharing
+}  // namespace console::compression

@@ -1,13 +1,13 @@
-#include "sharing/deflate.h"
+#include "console/compression/deflate.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
 
-#include "sharing/deflate_format.h"
+#include "console/compression/deflate_format.h"
 
-namespace sharing {
+namespace console::compression {
 
 namespace {
 
@@ -162,4 +162,4 @@ std::vector<std::uint8_t> deflate_raw(std::span<const std::uint8_t> data) {
     return out.finish();
 }
 
-}  // namespace sharing
+}  // namespace console::compression

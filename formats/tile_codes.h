@@ -1,9 +1,9 @@
 #pragma once
-// The tile codes of a level cell.
+// The tile codes of a level cell, as the level files store them.
 
 #include <cstdint>
 
-namespace game::tile {
+namespace formats::tile {
 
 inline constexpr std::int16_t empty = 0;
 inline constexpr std::int16_t wall = 1;
@@ -14,4 +14,4 @@ inline constexpr std::int16_t fire = 5;
 inline constexpr std::int16_t trampoline = 6;
 inline constexpr std::int16_t medkit = 7;
 
-}  // namespace game::tile
+}  // namespace formats::tile

@@ -1,10 +1,10 @@
-#include "sharing/inflate.h"
+#include "console/compression/inflate.h"
 
 #include <array>
 
-#include "sharing/deflate_format.h"
+#include "console/compression/deflate_format.h"
 
-namespace sharing {
+namespace console::compression {
 
 namespace {
 
@@ -224,4 +224,4 @@ std::vector<std::uint8_t> inflate_raw(std::span<const std::uint8_t> stream, std:
     return Inflater(stream, output_limit).run();
 }
 
-}  // namespace sharing
+}  // namespace console::compression

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace sharing::deflate_format {
+namespace console::compression::deflate_format {
 
 inline constexpr std::size_t window_size = 32768;
 
@@ -20,4 +20,4 @@ inline constexpr std::array<std::uint16_t, 30> distance_base{1,   2,   3,   4,  
 inline constexpr std::array<std::uint8_t, 30> distance_extra{0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                       6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-}  // namespace sharing::deflate_format
+}  // namespace console::compression::deflate_format
