@@ -115,9 +115,14 @@ if (program === 'kvaplin') {
   });
 }
 
-// Each language under its English name ("Czech", "English").
+// Each language by its code ("CS", "EN"), which keeps the header one row on a 700 pixel wide
+// window; its English name ("Czech", "English") is the option's title.
 const languageNames = new Intl.DisplayNames(['en'], {type: 'language'});
-for (const code of languages) languageSwitch.add(new Option(languageNames.of(code), code));
+for (const code of languages) {
+  const option = new Option(code.toUpperCase(), code);
+  option.title = languageNames.of(code);
+  languageSwitch.add(option);
+}
 languageSwitch.value = page.language || defaultLanguage;
 languageSwitch.addEventListener('change', () => {
   const chosen = languageSwitch.value;
