@@ -62,7 +62,8 @@ Game::Step Game::level_start() {
     for (auto& column : visited_map_) column.fill(0);
 
     if (!read_level_file()) closing_screen();
-    if (settings_.keep_progress) keep_level_reached(level_number_);
+    if (settings_.keep_progress && reached_by_counted_win_) keep_level_reached(level_number_);
+    reached_by_counted_win_ = false;
 
     if (formats::is_bonus_level(level_number_)) {
         bonus_flag_ = true;
@@ -100,6 +101,10 @@ Game::Step Game::life_lost() {
 }
 
 Game::Step Game::level_won() {
+    // The first level is open to all; any other counts as reached once it is kept.
+    if (settings_.keep_progress) {
+        reached_by_counted_win_ = level_number_ == first_level || level_number_ <= highest_level_reached().value_or(first_level);
+    }
     ++level_number_;
     return Step::level_start;
 }

@@ -170,6 +170,9 @@ private:
     TickWatcher tick_watcher_;
 
     int level_number_ = first_level;
+    // The level about to start was reached by winning one that counted as reached: it is kept as
+    // progress (a level started with --level counts only when it was reached before).
+    bool reached_by_counted_win_ = false;
     int lives_ = 0;
     int points_ = 0;
     int target_ = 0;

@@ -35,7 +35,7 @@ Game::Redraw Game::window_redraw() {
 
     switch (movement::find_in_cell(figure_, figure_tile(), points_ == target_)) {
         case movement::Find::door:
-            ++level_number_;
+            static_cast<void>(level_won());
             return Redraw::level_won;
         case movement::Find::medkit:
             medkit_cue();

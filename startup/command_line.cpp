@@ -34,6 +34,12 @@ std::string apply_save_settings(Options& options, std::string_view) {
     return "";
 }
 
+std::string apply_play_dir(Options& options, std::string_view value) {
+    if (value.empty()) return "the folder's name is empty";
+    options.play_dir = std::string(value);
+    return "";
+}
+
 std::string apply_scale(Options& options, std::string_view value) {
     const std::optional<int> scale = whole_number(value, 1, largest_scale);
     if (!scale) return "not a whole number from 1 to " + std::to_string(largest_scale);
@@ -103,6 +109,8 @@ constexpr std::array window_options{
     OptionSpec{"renderer", "KIND", "draw with the software renderer or the gpu; by default the gpu where a driver exists",
                apply_renderer},
     OptionSpec{"language", "LANG", "show the program's texts in LANG: cs Czech (the default) or en English", apply_language},
+    OptionSpec{"play-dir", "DIR", "play in the folder DIR (by default the working directory; an installed program "
+               "started where there are no level or picture files plays in ~/.local/share/kvaplin)", apply_play_dir},
     OptionSpec{"save-settings", "", "remember the keys, sound, scale, full screen and language of this run for the next starts",
                apply_save_settings},
 };

@@ -27,6 +27,7 @@ struct Options {
     std::optional<double> speed;        // kvaplin: the replay's pace, 1 the recorded one, 0 without waits
     bool responsive_keys = true;        // kvaplin: held arrows act every tick, the key flush keeps fresh presses
     bool save_settings = false;         // the settings of this run become the remembered ones
+    std::optional<std::string> play_dir;  // the folder played in, instead of the working directory
     bool continue_play = false;         // kvaplin: start at the highest level reached before
     std::string language;               // the catalogue of the texts shown ("cs", "en"); "": the default
 };

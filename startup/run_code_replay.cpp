@@ -20,7 +20,7 @@ constexpr std::string_view link_anchors[] = {"#watch=", "#play="};
 // At most `limit` + 1 bytes of the file; nothing when it cannot be read.
 std::optional<std::string> file_text(const fs::path& path, std::size_t limit) {
     try {
-        return console::files::read_file_start(path, limit + 1);
+        return console::files::read_file_start(path, limit + 1, console::files::Keeping::in_place);
     } catch (const console::files::FileError&) {
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 
 #include "console/files/plain_file.h"
 #include "console/hosts/window_launch.h"
+#include "startup/play_folder.h"
 #include "startup/recordings.h"
 #include "startup/settings_file.h"
 
@@ -37,6 +38,12 @@ int start(const Program& program, int argc, const char* const* argv, const Progr
         return *status;
     }
     console::write_text(stderr, error);
+    std::string said;
+    if (const std::string refused = enter_play_folder(parsed.options, bundled_content_folder(), said); !refused.empty()) {
+        console::write_text(stderr, {program.name, ": ", refused, "\n"});
+        return console::end_without_window(2);
+    }
+    if (!said.empty()) console::write_text(stderr, {program.name, ": ", said, "\n"});
     if (check) {
         if (const std::string refused = check(parsed.options); !refused.empty()) {
             console::write_text(stderr, {program.name, ": ", refused, "\n"});

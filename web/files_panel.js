@@ -1,5 +1,6 @@
 // The Files panel: the play directory kept in this browser, file by file, with Download, Restore
-// the bundled file (for the bundled ones) and Upload. A file is taken only when the programs' own
+// the bundled file (for the bundled ones), Restore the previous version (for a file an editor's
+// save replaced: the older one is kept as NAME.bak, NAME.bak2 ...) and Upload. A file is taken only when the programs' own
 // readers (file_check.js) can read it whole; a stored file that is not empty is replaced only
 // when the player says so. The page loads this module when the panel first opens (start.js).
 import {page, plainName, setStatus, storing} from './page.js';
@@ -82,6 +83,35 @@ async function restoreBundled(name) {
   }
 }
 
+// Whether `candidate` is one of the backups of `name`: NAME.bak, NAME.bak2, NAME.bak3 ...
+const isBackupOf = (name, candidate) => candidate.startsWith(name + '.bak') &&
+  /^([2-9]|[1-9][0-9]+)?$/.test(candidate.slice(name.length + 4));
+
+// Puts the newest backup of `name` back in its place. Nothing is lost: the file it replaces is
+// kept as a backup of its own first, under the next free name (another page may take a name
+// meanwhile: then the next one).
+async function restorePrevious(name) {
+  try {
+    const files = await page.store.list();
+    const backups = files.filter((file) => isBackupOf(name, file.name)).sort((a, b) => b.modified - a.modified);
+    if (backups.length === 0) return;
+    const previous = await page.store.read(backups[0].name);
+    const current = await page.store.read(name);
+    let kept = '';
+    if (current && current.length > 0 && !sameBytes(current, previous)) {
+      for (let n = 1; !kept; n++) {
+        const candidate = name + '.bak' + (n === 1 ? '' : n);
+        if (await storing(() => page.store.writeIf(candidate, current, (now) => now === null))) kept = candidate;
+      }
+    }
+    await storing(() => page.store.write(name, previous));
+    setStatus(`${name}: the previous version (${backups[0].name}) is back.` +
+              (kept ? ` The one it replaced is kept as ${kept}.` : ''));
+  } catch (error) {
+    setStatus(name + ': the previous version could not be put back.');
+  }
+}
+
 function button(text, action) {
   const element = document.createElement('button');
   element.type = 'button';
@@ -149,6 +179,9 @@ async function showFiles() {
     actions.append(button('Download', () => download(file.name)));
     if (page.bundled.includes(file.name)) {
       actions.append(' ', button('Restore the bundled file', () => restoreBundled(file.name)));
+    }
+    if (files.some((other) => isBackupOf(file.name, other.name))) {
+      actions.append(' ', button('Restore the previous version', () => restorePrevious(file.name)));
     }
   }
 }

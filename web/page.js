@@ -28,10 +28,11 @@ export const page = {
   stored: 0,          // how many files a program wrote were stored
   refused: '',        // why the program was not started (a bad query, a page opened as a file)
   keysPressed: 0,     // key presses that reached the program
-  responsiveKeys: false,
+  classicKeys: false,
   language: '',       // the code of the language the program shows, '' for its default
   levelReached: null,
   questions: [],      // the text of every question the Files panel asked
+  notices: [],        // every notice the program showed beside its screen (an editor's "saved ...")
 };
 
 export const hooks = {page};

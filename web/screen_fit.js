@@ -41,9 +41,10 @@ function taken() {
 }
 
 // The bars the page shows around the surface, which the screen leaves room for: the header and
-// a question above it, the share bar (its lines, not the QR code under them) and the end box
+// a question above it, the share bar (its lines, not the QR code under them), a program's notice
+// and the end box
 // under it.
-const bars = ['header', '#restart-question', '#share', '#ended'].map((selector) => document.querySelector(selector));
+const bars = ['header', '#restart-question', '#share', '#notice', '#ended'].map((selector) => document.querySelector(selector));
 function barsHeight() {
   const qrCode = document.getElementById('share-qr');
   return bars.reduce((sum, bar) => sum + bar.offsetHeight, 0) - (qrCode ? qrCode.offsetHeight : 0);

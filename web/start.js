@@ -14,10 +14,10 @@ import {loadTouchPad} from './stage.js';
 import * as share from './share.js';
 
 // The query as the program's command line: ?level=N, ?continue=1, ?sound=1, ?file=NAME, ?lang=CODE;
-// the responsive keys and language switches.
+// the classic keys and language switches.
 function programArguments() {
   const args = [];
-  if (page.responsiveKeys) args.push('--responsive-keys');
+  if (page.classicKeys) args.push('--classic-keys');
   if (page.language) args.push('--language', page.language);
   if (program === 'kvaplin' && query.get('continue') === '1') args.push('--continue');
   if (query.has('level') && (program === 'kvaplin' || program === 'kvedit')) args.push('--level', query.get('level'));
@@ -105,7 +105,7 @@ document.getElementById('files-button').addEventListener('click', (event) => {
 });
 
 // What the program's script takes from the page (its Module; the web host's side reads canvas,
-// sound, onFrameShown, toggleFullscreen and playFiles).
+// sound, onFrameShown, toggleFullscreen, onNotice and playFiles).
 const module = {
   canvas,
   arguments: programArguments(),
@@ -126,6 +126,12 @@ const module = {
     screen.frameShown();
   },
   toggleFullscreen,
+  onNotice: (text) => {
+    page.notices.push(text);
+    const line = document.getElementById('notice');
+    line.textContent = text;
+    line.hidden = false;
+  },
   onExit: programEnded,
   onAbort: (what) => {
     page.lastError = program + ': ' + what;

@@ -1,51 +1,36 @@
 // The switches in the page's header, which a program takes only at its start: Sound (the query's
-// ?sound=1) and Responsive keys (kept in this browser; on a touch screen on unless the player has
-// chosen otherwise) for the game, and the language of all three programs (kept in this browser;
-// the query's ?lang=CODE for one visit). A change starts the program again, at once while nothing
-// has been played, else only when the player says so. Start again (Enter after the end) is here
-// too.
+// ?sound=1) and Classic keys (kept in this browser) for the game, and the language of all three
+// programs (kept in this browser; the query's ?lang=CODE for one visit). A change starts the
+// program again, at once while nothing has been played, else only when the player says so. Start
+// again (Enter after the end) is here too.
 import {page, program, query, canvas} from './page.js';
 import {keysToProgram} from './focus.js';
 
-// The "Responsive keys" switch, kept in this browser: on, the game starts with --responsive-keys.
+// The "Classic keys" switch, kept in this browser: on, the game starts with --classic-keys. A
+// player who turned off the earlier "Responsive keys" switch by hand keeps the classic keys.
+const classicKeysItem = 'kvaplin.classicKeys';
 const responsiveKeysItem = 'kvaplin.responsiveKeys';
 
-// The game on a touch screen: responsive keys, unless the player has set the switch.
-function touchScreenDefault() {
-  if (program !== 'kvaplin' || !window.matchMedia('(pointer: coarse)').matches) return;
+function classicKeysOn() {
   try {
-    if (localStorage.getItem(responsiveKeysItem + '.chosen') === null) {
-      localStorage.setItem(responsiveKeysItem, '1');
-    }
-  } catch (error) {
-    // A browser that keeps nothing for the page: the switch's default stays.
-  }
-}
-
-function responsiveKeysOn() {
-  try {
-    return localStorage.getItem(responsiveKeysItem) === '1';
+    const chosen = localStorage.getItem(classicKeysItem);
+    if (chosen !== null) return chosen === '1';
+    return localStorage.getItem(responsiveKeysItem + '.chosen') !== null &&
+      localStorage.getItem(responsiveKeysItem) === null;
   } catch (error) {
     return false;
   }
 }
 
-function setResponsiveKeys(on) {
+function setClassicKeys(on) {
   try {
-    // The player's choice, which the touch screen's default leaves alone.
-    localStorage.setItem(responsiveKeysItem + '.chosen', '1');
-    if (on) {
-      localStorage.setItem(responsiveKeysItem, '1');
-    } else {
-      localStorage.removeItem(responsiveKeysItem);
-    }
+    localStorage.setItem(classicKeysItem, on ? '1' : '0');
   } catch (error) {
     console.error(program + ': the switch could not be kept in this browser: ' + error);
   }
 }
 
-touchScreenDefault();
-page.responsiveKeys = program === 'kvaplin' && responsiveKeysOn();
+page.classicKeys = program === 'kvaplin' && classicKeysOn();
 
 // The languages the programs are built with; the first one they show when none is chosen.
 const languageSwitch = document.getElementById('language');
@@ -119,20 +104,25 @@ if (program === 'kvaplin') {
     }, () => { soundSwitch.checked = !soundSwitch.checked; });
   });
 
-  const responsiveKeysSwitch = document.getElementById('responsive-keys');
-  document.getElementById('responsive-keys-switch').hidden = false;
-  responsiveKeysSwitch.checked = page.responsiveKeys;
-  responsiveKeysSwitch.addEventListener('change', () => {
-    askBeforeRestart(responsiveKeysSwitch.checked ? 'Responsive keys on' : 'Responsive keys off', () => {
-      setResponsiveKeys(responsiveKeysSwitch.checked);
+  const classicKeysSwitch = document.getElementById('classic-keys');
+  document.getElementById('classic-keys-switch').hidden = false;
+  classicKeysSwitch.checked = page.classicKeys;
+  classicKeysSwitch.addEventListener('change', () => {
+    askBeforeRestart(classicKeysSwitch.checked ? 'Classic keys on' : 'Classic keys off', () => {
+      setClassicKeys(classicKeysSwitch.checked);
       restart();
-    }, () => { responsiveKeysSwitch.checked = !responsiveKeysSwitch.checked; });
+    }, () => { classicKeysSwitch.checked = !classicKeysSwitch.checked; });
   });
 }
 
-// Each language under its English name ("Czech", "English").
+// Each language by its code ("CS", "EN"), which keeps the header one row on a 700 pixel wide
+// window; its English name ("Czech", "English") is the option's title.
 const languageNames = new Intl.DisplayNames(['en'], {type: 'language'});
-for (const code of languages) languageSwitch.add(new Option(languageNames.of(code), code));
+for (const code of languages) {
+  const option = new Option(code.toUpperCase(), code);
+  option.title = languageNames.of(code);
+  languageSwitch.add(option);
+}
 languageSwitch.value = page.language || defaultLanguage;
 languageSwitch.addEventListener('change', () => {
   const chosen = languageSwitch.value;

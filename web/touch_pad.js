@@ -4,9 +4,10 @@
 // delay (500 ms, then 30 a second; a newer key stops the repeat of an older one, as on a
 // keyboard), and the release. Every finger works on its own, so Right can be held while Up is
 // tapped. The game gets Left, Right, Up, Down, Enter, Esc, Tab and r; the editors get the arrows,
-// Enter, Delete, Backspace, Tab, End, s, x, the digits, and a text field that brings up the
-// system keyboard for their prompts. The page loads this module after the program's first frame,
-// or at the first touch when that comes sooner (stage.js), and shows the pad with show(true).
+// Enter, Delete, Backspace, Tab, End, s, x, Undo (Ctrl+Z) and Redo (Ctrl+Y), the digits, and a
+// text field that brings up the system keyboard for their prompts. The page loads this module after
+// the program's first frame, or at the first touch when that comes sooner (stage.js), and shows the
+// pad with show(true).
 //   pad.shown   whether the pad is shown (window.kvaplin.pad for tests)
 import {hooks, program, canvas, stage} from './page.js';
 import {screen} from './screen_fit.js';
@@ -14,23 +15,25 @@ import {screen} from './screen_fit.js';
 const repeatDelay = 500;
 const repeatInterval = 1000 / 30;
 
-// Key name (KeyboardEvent.key), its code, and the button's text and English name.
-const key = (name, code, text = name, label = name) => ({name, code, text, label});
+// Key name (KeyboardEvent.key), its code, the button's text and English name, and whether Ctrl
+// goes with it.
+const key = (name, code, text = name, label = name, ctrl = false) => ({name, code, text, label, ctrl});
 const arrows = [key('ArrowUp', 'ArrowUp', '▲', 'Up'), key('ArrowLeft', 'ArrowLeft', '◀', 'Left'),
                 key('ArrowRight', 'ArrowRight', '▶', 'Right'), key('ArrowDown', 'ArrowDown', '▼', 'Down')];
 const gameKeys = [key('Enter', 'Enter'), key('Escape', 'Escape', 'Esc', 'Esc'), key('Tab', 'Tab'),
                   key('r', 'KeyR')];
 const editorKeys = [key('Enter', 'Enter'), key('Delete', 'Delete', 'Del', 'Delete'),
                     key('Backspace', 'Backspace', '⌫', 'Backspace'), key('Tab', 'Tab'), key('End', 'End'),
-                    key('s', 'KeyS'), key('x', 'KeyX')];
+                    key('s', 'KeyS'), key('x', 'KeyX'), key('z', 'KeyZ', 'Undo', 'Undo', true),
+                    key('y', 'KeyY', 'Redo', 'Redo', true)];
 const digits = Array.from({length: 10}, (unused, digit) => key(String(digit), 'Digit' + digit));
 
 export const pad = {shown: false};
 hooks.pad = pad;
 
 function send(type, what, repeat = false) {
-  canvas.dispatchEvent(new KeyboardEvent(type, {key: what.name, code: what.code, repeat, bubbles: true,
-                                                 cancelable: true}));
+  canvas.dispatchEvent(new KeyboardEvent(type, {key: what.name, code: what.code, ctrlKey: what.ctrl, repeat,
+                                                 bubbles: true, cancelable: true}));
 }
 
 // The key held last: the one that repeats.

@@ -53,12 +53,6 @@ std::string_view write_failure_message(int error) {
     return disk_full(error) ? message::disk_full : message::path_file_access_error;
 }
 
-mode_t new_file_mode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 // Opens the regular file at `path` for reading, creating it empty where nothing is. A dangling
 // symlink there is replaced by the new file, never followed.
 files::ReadOpen open_or_create(const std::string& path) {
@@ -72,7 +66,7 @@ files::ReadOpen open_or_create(const std::string& path) {
         }
         struct stat status {};
         if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-            files::Temporary empty = files::create_temporary_beside(path, new_file_mode());
+            files::Temporary empty = files::create_temporary_beside(path, std::nullopt);
             if (empty.error != 0) {
                 opened.error = empty.error;
                 return opened;

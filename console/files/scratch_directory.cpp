@@ -105,7 +105,7 @@ void ScratchDirectory::add_file(const std::string& name, std::string_view bytes)
         throw std::runtime_error("cannot write " + console::printable(path.string()) + ": it is there already");
     }
     try {
-        console::files::write_whole_file(path, bytes);
+        console::files::write_whole_file(path, bytes, console::files::Keeping::in_place);
     } catch (const console::files::FileError& failure) {
         throw std::runtime_error(std::string("cannot write ") + failure.what());
     }
@@ -114,7 +114,7 @@ void ScratchDirectory::add_file(const std::string& name, std::string_view bytes)
 void ScratchDirectory::copy_in(const fs::path& from) const {
     std::optional<std::string> bytes;
     try {
-        bytes = console::files::read_small_file(from, console::files::whole_file_limit);
+        bytes = console::files::read_small_file(from, console::files::whole_file_limit, console::files::Keeping::in_place);
     } catch (const console::files::FileError& failure) {
         throw std::runtime_error(std::string("cannot read ") + failure.what());
     }

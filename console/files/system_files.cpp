@@ -98,20 +98,20 @@ ReadOpen open_regular_for_reading(const std::string& path, bool try_writing) {
     return opened;
 }
 
-Temporary create_temporary_beside(const std::string& target, mode_t mode) {
+Temporary create_temporary_beside(const std::string& target, std::optional<mode_t> mode) {
     Temporary temporary;
     const std::string_view folder = folder_of(target);
     // A name near the system's limit leaves room for the suffix.
     const std::string_view base = std::string_view(target).substr(folder.size()).substr(0, 200);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string path = std::string(folder) + std::string(base) + ".new-" + random_suffix();
-        const int descriptor = open_retrying(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+        const int descriptor = open_retrying(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode.value_or(0666));
         if (descriptor >= 0) {
             temporary.file = Descriptor(descriptor);
             temporary.path = std::move(path);
             temporary.error = 0;
             // The bits asked for, whatever the umask: the file takes the place of one that had them.
-            static_cast<void>(::fchmod(descriptor, mode));
+            if (mode) static_cast<void>(::fchmod(descriptor, *mode));
             return temporary;
         }
         temporary.error = errno;

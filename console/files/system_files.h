@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,13 +54,14 @@ struct ReadOpen {
 ReadOpen open_regular_for_reading(const std::string& path, bool try_writing);
 
 // A new file created exclusively beside `target` in the same folder (never through a symlink),
-// with the permission bits `mode`.
+// with the permission bits `mode` when given (those of the file it replaces), else those of any
+// new file (0666 less the umask).
 struct Temporary {
     Descriptor file;
     std::string path;
     int error = 0;
 };
-Temporary create_temporary_beside(const std::string& target, mode_t mode);
+Temporary create_temporary_beside(const std::string& target, std::optional<mode_t> mode);
 
 // What a whole write may replace at `target`: 0 for nothing there, a symlink (replaced, never
 // followed) or a regular file that may be written; else the reason.

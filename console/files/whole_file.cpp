@@ -20,22 +20,22 @@ std::string message_for(const std::filesystem::path& path, std::string_view reas
 
 // Where files are kept elsewhere, the kept copy of `path` comes in first, and a path that cannot
 // be kept is refused.
-void fetch_kept_copy(const std::filesystem::path& path) {
+void fetch_kept_copy(const std::filesystem::path& path, Keeping keeping = Keeping::kept) {
+    if (keeping == Keeping::in_place) return;
     if (const auto refusal = file_keeping::before_open(path.string())) throw FileError(path, *refusal);
 }
 
-void keep_written(const std::filesystem::path& path) {
+void keep_written(const std::filesystem::path& path, Keeping keeping = Keeping::kept) {
+    if (keeping == Keeping::in_place) return;
     if (const auto refusal = file_keeping::after_written_close(path.string())) throw FileError(path, *refusal);
 }
 
 // The permission bits for a file that takes the place of `target`: its own where it is a
-// regular file, else those of a new file.
-mode_t mode_for(const std::string& target) {
+// regular file, else nothing (those of a new file).
+std::optional<mode_t> mode_for(const std::string& target) {
     struct stat status {};
     if (::stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return status.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -54,8 +54,8 @@ struct Start {
     bool whole = false;
 };
 
-std::optional<Start> read_start(const std::filesystem::path& path, std::size_t limit) {
-    fetch_kept_copy(path);
+std::optional<Start> read_start(const std::filesystem::path& path, std::size_t limit, Keeping keeping) {
+    fetch_kept_copy(path, keeping);
     ReadOpen opened = open_regular_for_reading(path.string(), false);
     if (opened.error == ENOENT) return std::nullopt;
     if (opened.error != 0) throw FileError(path, opened.error);
@@ -82,21 +82,21 @@ std::optional<Start> read_start(const std::filesystem::path& path, std::size_t l
 
 }  // namespace
 
-std::optional<std::string> read_small_file(const std::filesystem::path& path, std::size_t limit) {
-    std::optional<Start> start = read_start(path, limit);
+std::optional<std::string> read_small_file(const std::filesystem::path& path, std::size_t limit, Keeping keeping) {
+    std::optional<Start> start = read_start(path, limit, keeping);
     if (!start) return std::nullopt;
     if (!start->whole) throw FileError(path, "longer than " + std::to_string(limit) + " bytes");
     return std::move(start->bytes);
 }
 
-std::optional<std::string> read_file_start(const std::filesystem::path& path, std::size_t count) {
-    std::optional<Start> start = read_start(path, count);
+std::optional<std::string> read_file_start(const std::filesystem::path& path, std::size_t count, Keeping keeping) {
+    std::optional<Start> start = read_start(path, count, keeping);
     if (!start) return std::nullopt;
     return std::move(start->bytes);
 }
 
-void write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
-    NewFile file(path);
+void write_whole_file(const std::filesystem::path& path, std::string_view bytes, Keeping keeping) {
+    NewFile file(path, keeping);
     file.write(bytes);
     file.put_in_place();
 }
@@ -104,11 +104,11 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes)
 void copy_small_file(const std::filesystem::path& from, const std::filesystem::path& to, std::size_t limit) {
     const std::optional<std::string> bytes = read_small_file(from, limit);
     if (!bytes) throw FileError(from, ENOENT);
-    write_whole_file(to, *bytes);
+    write_whole_file(to, *bytes, Keeping::in_place);
 }
 
-NewFile::NewFile(std::filesystem::path target) : target_(std::move(target)) {
-    fetch_kept_copy(target_);
+NewFile::NewFile(std::filesystem::path target, Keeping keeping) : target_(std::move(target)), keeping_(keeping) {
+    fetch_kept_copy(target_, keeping_);
     const std::string name = target_.string();
     if (const int refusal = replaceable(name)) throw FileError(target_, refusal);
     Temporary temporary = create_temporary_beside(name, mode_for(name));
@@ -119,6 +119,7 @@ NewFile::NewFile(std::filesystem::path target) : target_(std::move(target)) {
 
 NewFile::NewFile(NewFile&& other) noexcept
     : target_(std::move(other.target_)),
+      keeping_(other.keeping_),
       temporary_(std::exchange(other.temporary_, {})),
       file_(std::move(other.file_)),
       written_(other.written_),
@@ -128,6 +129,7 @@ NewFile& NewFile::operator=(NewFile&& other) noexcept {
     if (this != &other) {
         if (!placed_ && !temporary_.empty()) remove_quietly(temporary_);
         target_ = std::move(other.target_);
+        keeping_ = other.keeping_;
         temporary_ = std::exchange(other.temporary_, {});
         file_ = std::move(other.file_);
         written_ = other.written_;
@@ -158,7 +160,7 @@ void NewFile::put_in_place() {
     finish();
     if (const int error = files::put_in_place(temporary_, target_.string())) throw FileError(target_, error);
     placed_ = true;
-    keep_written(target_);
+    keep_written(target_, keeping_);
 }
 
 // A growing file is a program's own record of its run, never one of the kept play files: a web page

@@ -31,25 +31,34 @@ private:
     std::string reason_;
 };
 
+// Where a file belongs. A file of the play folder is `kept`: where files are kept elsewhere (the
+// web edition's browser storage) its kept copy is fetched before it is read and it is kept once
+// written, and a path outside the play folder is refused. A file of the program's own (a
+// recording, a scratch folder's files) stays `in_place`, where it is read and written.
+enum class Keeping { kept, in_place };
+
 // Far above any level, picture, progress file or recording: what the programs read whole.
 inline constexpr std::size_t whole_file_limit = 64u * 1024 * 1024;
 
 // The whole content of the regular file at `path`, or nothing when no file is there (a dangling
 // symlink included). A file of more than `limit` bytes, anything that is not a regular file and
 // a failed read raise FileError.
-std::optional<std::string> read_small_file(const std::filesystem::path& path, std::size_t limit);
+std::optional<std::string> read_small_file(const std::filesystem::path& path, std::size_t limit,
+                                           Keeping keeping = Keeping::kept);
 
 // The first `count` bytes of the regular file at `path` (fewer when it is shorter), or nothing
 // when no file is there; what is not a regular file and a failed read raise FileError.
-std::optional<std::string> read_file_start(const std::filesystem::path& path, std::size_t count);
+std::optional<std::string> read_file_start(const std::filesystem::path& path, std::size_t count,
+                                           Keeping keeping = Keeping::kept);
 
 // Makes `bytes` the whole content of `path` as described above; raises FileError, and then
 // `path` is as it was and no temporary is left. A folder, FIFO or device at `path`, or a regular
 // file there that may not be written, is refused.
-void write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+void write_whole_file(const std::filesystem::path& path, std::string_view bytes, Keeping keeping = Keeping::kept);
 
-// Copies the regular file `from` (at most `limit` bytes) to `to` as write_whole_file does;
-// raises FileError naming the file that failed.
+// Copies the regular file `from` of the play folder (at most `limit` bytes) to `to`, a file of
+// the program's own (a scratch folder's), as write_whole_file does; raises FileError naming the
+// file that failed.
 void copy_small_file(const std::filesystem::path& from, const std::filesystem::path& to, std::size_t limit);
 
 // The same in steps, for a file written in pieces or several files put in place together: write
@@ -60,7 +69,7 @@ class NewFile {
 public:
     // Creates the temporary (with the permission bits of the file it replaces, if any); raises
     // FileError when `target` may not be replaced or the folder takes no new file.
-    explicit NewFile(std::filesystem::path target);
+    explicit NewFile(std::filesystem::path target, Keeping keeping = Keeping::kept);
     NewFile(NewFile&& other) noexcept;
     NewFile& operator=(NewFile&& other) noexcept;
     NewFile(const NewFile&) = delete;
@@ -74,6 +83,7 @@ public:
 
 private:
     std::filesystem::path target_;
+    Keeping keeping_ = Keeping::kept;
     std::string temporary_;
     Descriptor file_;
     off_t written_ = 0;
@@ -82,7 +92,8 @@ private:
 
 // A file that grows as a program goes (a recording) and is readable at its name all the while:
 // created as a new temporary and renamed over `target` at once (a symlink there is replaced,
-// a folder, FIFO or device refused), then written piece by piece.
+// a folder, FIFO or device refused), then written piece by piece. It is the program's own file,
+// in place (see Keeping).
 class GrowingFile {
 public:
     explicit GrowingFile(std::filesystem::path target);  // raises FileError

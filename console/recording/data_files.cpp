@@ -24,7 +24,7 @@ std::vector<DataFile> data_files(const std::filesystem::path& directory, const s
         if (!wanted) continue;
         std::optional<std::string> bytes;
         try {
-            bytes = files::read_small_file(entry->path(), files::whole_file_limit);
+            bytes = files::read_small_file(entry->path(), files::whole_file_limit, files::Keeping::in_place);
         } catch (const files::FileError&) {
             continue;  // what the programs could not read as a file is not among their files
         }

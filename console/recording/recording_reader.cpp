@@ -294,7 +294,7 @@ Recording parse_recording(std::string_view text) {
 Recording read_recording(const std::filesystem::path& path) {
     std::optional<std::string> text;
     try {
-        text = files::read_file_start(path, recording_size_limit + 1);
+        text = files::read_file_start(path, recording_size_limit + 1, files::Keeping::in_place);
     } catch (const files::FileError& error) {
         throw RecordingError("cannot be read: " + error.reason());
     }

@@ -42,6 +42,8 @@ for picture in man man1 ziv; do write_plain_picture "$build" "$picture.obr" 24 9
 start_xvfb "$scratch" 1024x768
 export SDL_AUDIODRIVER=dummy
 keys() { xdotool key --delay 200 "$@"; }
+# A press let go at once: shorter than a tick, so a held arrow steps once for it.
+tap() { xdotool keydown "$1" keyup "$1"; }
 
 # The end line of recording $1: "end HOW CRC32".
 end_word() { tail -n 1 "$1" | awk '$1 == "end" { print $2 }'; }
@@ -79,7 +81,7 @@ start_in_window kvaplin "$scratch/kvaplin.err" env --default-signal=INT "$kvapli
   exit 1
 keys Return
 sleep 2
-for _ in 1 2 3; do keys Right; sleep 0.4; done
+for _ in 1 2 3; do tap Right; sleep 0.4; done
 sleep 0.5
 kill -INT "$program_pid"
 expect_exit SIGINT 0

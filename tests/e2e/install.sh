@@ -4,14 +4,16 @@
 # content in share/kvaplin/content/, a desktop entry running the launcher and a 48 x 48 PNG icon for
 # each program. Then the launcher, as a packaged user starts it: it seeds $XDG_DATA_HOME/kvaplin
 # (or ~/.local/share/kvaplin) with the content without overwriting the player's own files, and
-# the game runs there under Xvfb and ends from its menu.
+# the game runs there under Xvfb and ends from its menu. And the programs themselves, typed in a
+# folder that holds none of the game's files, play in that data folder with the bundled content.
 # Usage: install.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$here/lib.sh"
-require_tools Xvfb xdotool
+require_tools Xvfb xdotool import convert compare
+require_built "$build/tests/e2e/headless_frames"
 
 make_scratch
 failures=0
@@ -146,6 +148,47 @@ for file in "$fresh"/kvaplin/*.obr; do
 done
 [ -z "$(find "$fresh/kvaplin" -newer "$fresh/kvaplin/uroven1.ur" -type f ! -size +0)" ] ||
   fail "the game created empty files in the data directory"
+
+# ---- The installed game typed in a folder that holds none of its files plays in the player's data
+# folder: it shows the bundled level 1, as the headless host renders it from the bundled content,
+# says where it plays, and leaves the folder it was started in empty. With --play-dir it plays in
+# the folder given, as in one that holds the game's files.
+anywhere=$scratch/anywhere
+mkdir "$anywhere"
+frames=$scratch/installed-frames
+script=$here/frames/installed_level1.frames
+if render_frame_script "$build" kvaplin "$script" "$prefix/share/kvaplin/content" "$frames"; then
+  (cd "$anywhere" && XDG_DATA_HOME="$scratch/anywhere-data" SDL_AUDIODRIVER=dummy exec "$prefix/bin/kvaplin") \
+    2>"$scratch/anywhere.err" &
+  program_pid=$!
+  if window=$(find_window kvaplin); then
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    mismatches=$(play_frame_script "$window" "$script" "$build" "$frames")
+    [ -z "$mismatches" ] || fail "kvaplin started in an empty folder does not show the bundled level 1: $mismatches"
+    wait_for_exit "$program_pid" 10 || fail "kvaplin started in an empty folder did not end from its menu"
+  else
+    fail "kvaplin started in an empty folder opened no window: $(cat "$scratch/anywhere.err")"
+  fi
+  program_pid=
+  [ "$(cat "$scratch/anywhere.err")" = "kvaplin: this folder holds no level or picture files: playing in $scratch/anywhere-data/kvaplin (--play-dir . plays here)" ] ||
+    fail "kvaplin started in an empty folder said: $(cat "$scratch/anywhere.err")"
+  [ -z "$(ls -A "$anywhere")" ] || fail "kvaplin made files in the empty folder it was started in: $(ls -A "$anywhere")"
+else
+  fail "headless_frames could not render $script"
+fi
+for program in kvedit obredit; do
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 XDG_DATA_HOME="$scratch/editor-data" \
+    sh -c 'cd "$1" && exec "$2"' sh "$anywhere" "$prefix/bin/$program" >/dev/null 2>"$scratch/editor.err" || true
+  grep -q "^$program: this folder holds no level or picture files: playing in $scratch/editor-data/kvaplin " "$scratch/editor.err" ||
+    fail "$program started in an empty folder did not go to the data folder: $(cat "$scratch/editor.err")"
+done
+cmp -s "$prefix/share/kvaplin/content/zed.obr" "$scratch/editor-data/kvaplin/zed.obr" || fail "kvedit did not seed the data folder"
+mine=$scratch/mine
+mkdir "$mine"
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 XDG_DATA_HOME="$scratch/mine-data" \
+  sh -c 'cd "$1" && exec "$2" --play-dir "$3"' sh "$anywhere" "$prefix/bin/kvedit" "$mine" >/dev/null 2>"$scratch/mine.err" || true
+[ ! -e "$scratch/mine-data" ] || fail "kvedit --play-dir went to the data folder: $(cat "$scratch/mine.err")"
+grep -q 'holds no level' "$scratch/mine.err" && fail "kvedit --play-dir said: $(cat "$scratch/mine.err")"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "install: ok"

@@ -90,6 +90,41 @@ TEST_F(Progress, AfterTheLastLevelIsWonTheKeptLevelIsTheLastOneThatExists) {
     }
 }
 
+// A level counts as reached only when the one before was won and had been reached itself: a game
+// started with --level at a level never reached keeps nothing, so --continue skips no level.
+TEST_F(Progress, ALevelIsKeptOnlyWhenReachedByWinningOneReachedBefore) {
+    struct Case {
+        std::optional<int> kept_before;
+        int first_level;
+        int wins;
+        std::optional<int> kept_after;
+    };
+    write_quick_levels(1, 9);
+    for (const Case& test : std::vector<Case>{
+             {std::nullopt, 1, 2, 3},
+             {std::nullopt, 5, 2, std::nullopt},
+             {5, 5, 1, 6},
+             {3, 2, 3, 5},
+             {3, 6, 1, 3},
+             {7, 1, 0, 7},
+         }) {
+        SCOPED_TRACE(::testing::Message() << "kept " << test.kept_before.value_or(0) << ", --level " << test.first_level
+                                          << ", " << test.wins << " won");
+        std::filesystem::remove("postup.txt");
+        if (test.kept_before) write_text("postup.txt", std::to_string(*test.kept_before) + "\n");
+        std::vector<std::string> arguments;
+        if (test.first_level != 1) arguments = {"--level", std::to_string(test.first_level)};
+        GameSession session(game::settings_from_options(options_of(arguments)));
+        session.start_play();
+        const int stop_at = test.first_level + test.wins;
+        session.on_pause([&](console::Instant) {
+            if (session.game.level_number() == stop_at) throw ScenarioDone{};
+        });
+        ASSERT_EQ(session.run(), GameSession::Ending::scenario_done);
+        EXPECT_EQ(game::highest_level_reached(), test.kept_after);
+    }
+}
+
 TEST_F(Progress, ALowerLevelLeavesTheKeptOneAndAReplayKeepsNothing) {
     write_quick_levels(1, 3);
     write_text("postup.txt", "2\n");

@@ -2,7 +2,8 @@
 # The Debian package as `cpack -G DEB` makes it from a build with Debian's flags (scripts/package):
 # its name and control fields, the shared libraries it depends on, the same tree as
 # `cmake --install` (programs stripped; the level checker kvcheck among them, with its manual page), the copyright file (MIT for the project's files),
-# programs and launchers that run from the unpacked tree (--version, and the launcher's seeding),
+# programs and launchers that run from the unpacked tree (--version, the launcher's seeding, and the
+# program typed in a folder without the game's files playing in the data directory),
 # no lintian errors and none of lintian's hardening tags, and the same bytes from a second build
 # of the same sources in another folder.
 # Usage: debian_package.sh BUILD_DIR
@@ -128,6 +129,21 @@ env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 XDG_DATA_HOME="$data" "$ro
 [ "$status" -eq 1 ] || fail "kvaplin-play without a display ended with $status: $(cat "$scratch/launch.err")"
 cmp -s "$root/usr/share/kvaplin/content/uroven1.ur" "$data/kvaplin/uroven1.ur" ||
   fail "kvaplin-play of the unpacked tree did not seed its data directory"
+
+# ---- The program itself, typed in a folder that holds none of the game's files, plays in the data
+# directory with the unpacked tree's content (then finds no display): it says so and leaves the
+# folder it was started in empty.
+anywhere=$scratch/anywhere
+mkdir "$anywhere"
+status=0
+(cd "$anywhere" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 XDG_DATA_HOME="$scratch/anywhere-data" \
+  "$root/usr/bin/kvaplin") >/dev/null 2>"$scratch/anywhere.err" || status=$?
+[ "$status" -eq 1 ] || fail "usr/bin/kvaplin in an empty folder without a display ended with $status: $(cat "$scratch/anywhere.err")"
+head -n 1 "$scratch/anywhere.err" | grep -Fqx "kvaplin: this folder holds no level or picture files: playing in $scratch/anywhere-data/kvaplin (--play-dir . plays here)" ||
+  fail "usr/bin/kvaplin in an empty folder said: $(cat "$scratch/anywhere.err")"
+cmp -s "$root/usr/share/kvaplin/content/uroven1.ur" "$scratch/anywhere-data/kvaplin/uroven1.ur" ||
+  fail "usr/bin/kvaplin in an empty folder did not seed the data directory"
+[ -z "$(ls -A "$anywhere")" ] || fail "usr/bin/kvaplin made files in the empty folder: $(ls -A "$anywhere")"
 
 # ---- Lintian: errors and hardening tags (of any level) fail the test; the rest is shown.
 if ! lintian --display-info --fail-on error "$deb" >"$scratch/lintian.log" 2>&1; then

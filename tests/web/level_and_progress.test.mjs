@@ -23,13 +23,17 @@ test('a level that is not there is refused with a message naming its file and a 
   await page.close();
 });
 
-test('the game keeps the level it has reached in the play directory', async () => {
+test('a level started from the query is not kept as reached: only a level won to is', async () => {
   const page = await openProgram(site.browser, site.url + 'kvaplin.html?level=2');
+  const shown = await page.evaluate(() => window.kvaplin.page.frameTimes.length);
   await press(page, 'Enter');  // "Hrat KVAPLIN": level 2 starts
-  await page.waitForFunction(async () => {
-    const bytes = await window.kvaplin.page.store.read('postup.txt');
-    return bytes !== null && new TextDecoder().decode(bytes) === '2\n';
-  }, {timeout: patience, polling: 100});
+  // Level 2's intro is drawn after the level start, where a level reached is kept.
+  await page.waitForFunction((before) => window.kvaplin.page.frameTimes.length > before, {timeout: patience}, shown);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  assert.equal(await page.evaluate(async () => {
+    await window.kvaplin.page.storing;
+    return window.kvaplin.page.store.read('postup.txt');
+  }), null);
   await page.close();
 });
 

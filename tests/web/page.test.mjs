@@ -14,15 +14,14 @@ const site = serveSiteInBrowser();
 // The play screen of a new game: the light green window frame, the dark grey around it.
 const playScreen = [[94, 64, 10], [546, 416, 10], [50, 50, 8]];
 
-// Counts the program's tick pauses (its sleeps of 40 ms or more; idle polls sleep a few
-// milliseconds) from the page's start.
+// Counts the game's ticks, which the program tells the page of, from the page's start.
 async function countTicks(page) {
   await page.evaluateOnNewDocument(() => {
     window.kvaplinTicks = 0;
     const install = () => {
       if (!window.Module) return setTimeout(install, 0);
-      window.Module.onSleep = (milliseconds) => {
-        if (milliseconds >= 40) window.kvaplinTicks++;
+      window.Module.onStep = () => {
+        window.kvaplinTicks++;
       };
     };
     install();
@@ -186,7 +185,7 @@ test('the loading line, the end box under the last screen, titles, icons and key
   }
   assert.equal(titles.size, 4, 'each page has a title of its own');
 
-  // The kvedit keys panel lists the tile codes as the README does.
+  // The kvedit keys panel lists the tile codes as docs/keys.md does.
   const kvedit = await openProgram(site.browser, site.url + 'kvedit.html');
   const codes = await kvedit.$$eval('#keys table:last-of-type tr', (rows) => rows.map((row) => row.cells[0].textContent));
   assert.deepEqual(codes, ['code', '0', '1', '2', '3', '4', '5', '6', '7', '8 to 15']);

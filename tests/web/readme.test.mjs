@@ -1,20 +1,15 @@
-// The README's figures of the web edition are those of the built site: the programs' sizes, and
-// docs/screenshots/web.png shows the stage (the game's screen) as the page shows it now. When the build changes them,
-// `node tests/web/readme_figures.mjs` writes them anew.
+// The README's picture of the web edition, docs/screenshots/web.png, shows the stage (the game's
+// screen) as the page shows it now. When the build changes it, `node tests/web/readme_figures.mjs`
+// takes it anew. (The programs' sizes in docs/web-sizes.md are checked by site_sizes.mjs.)
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFile} from 'node:fs/promises';
 import {serveSiteInBrowser, patience, sleep} from './lib.mjs';
 import {readPng} from './png.mjs';
-import {readmePath, screenshotPath, siteSizes, sizesCell, readmeSizesCell, showReadmePicture} from './readme_figures.mjs';
+import {screenshotPath, showReadmePicture} from './readme_figures.mjs';
 
 const site = serveSiteInBrowser();
 const remedy = 'run node tests/web/readme_figures.mjs after bash scripts/web --build-only';
-
-test('the README gives the sizes of the built programs', async () => {
-  const readme = await readFile(readmePath, 'utf8');
-  assert.equal(readmeSizesCell(readme), sizesCell(await siteSizes()), remedy);
-});
 
 test('docs/screenshots/web.png shows the stage as the built site draws it', async () => {
   const picture = readPng(await readFile(screenshotPath));

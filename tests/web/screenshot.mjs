@@ -1,5 +1,5 @@
 // Takes the README's picture of the web edition (see readme_figures.mjs, which also writes the
-// README's sizes):
+// sizes of docs/web-sizes.md):
 //   node tests/web/screenshot.mjs docs/screenshots/web.png    (after bash scripts/web --build-only)
 import {startServer, startBrowser} from './lib.mjs';
 import {showReadmePicture} from './readme_figures.mjs';

@@ -4,7 +4,7 @@
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {KnownDevices} from 'puppeteer-core';
-import {serveSiteInBrowser, storedFile, waitForPixels, patience, sleep} from './lib.mjs';
+import {serveSiteInBrowser, storedFile, storeFile, waitForPixels, patience, sleep} from './lib.mjs';
 
 const site = serveSiteInBrowser();
 const phone = KnownDevices['Pixel 5'];
@@ -85,8 +85,8 @@ test('the pad is shown at the first touch with the game\'s keys, and hidden by a
   assert.ok(pad.y >= screen.y + screen.height - 1, `the pad (y ${pad.y}) below the screen (${JSON.stringify(screen)})`);
   assert.ok(Math.abs(screen.width - phone.viewport.width) <= 1, `the screen is ${screen.width} wide`);
   assert.ok(pad.y + pad.height <= phone.viewport.height, 'the pad is on the page');
-  // The game runs with responsive keys on a touch screen.
-  assert.equal(await page.evaluate(() => window.kvaplin.page.responsiveKeys), true);
+  // The game runs with responsive keys, as everywhere unless the Classic keys switch is on.
+  assert.equal(await page.evaluate(() => window.Module.arguments.includes('--classic-keys')), false);
   await page.keyboard.press('Shift');
   await page.waitForFunction(() => !window.kvaplin.pad.shown, {timeout: patience});
   // A touch shows it again, a mouse in use hides it.
@@ -230,6 +230,42 @@ test('Right held while Up is tapped: Up comes between the presses and repeats of
   await page.close();
 });
 
+// Each finger on its own: a button held by two fingers sends one press and one release, and
+// letting go of an older held button leaves the repeat of the newer one running.
+test('two fingers on one button press it once, and a release leaves the newer key repeating', async () => {
+  const page = await openOn(tablet, 'kvaplin.html');
+  await page.evaluate(() => {
+    window.seenKeys = [];
+    const canvas = document.getElementById('screen');
+    for (const type of ['keydown', 'keyup']) {
+      canvas.addEventListener(type, (event) => window.seenKeys.push(`${type} ${event.key}${event.repeat ? ' repeat' : ''}`));
+    }
+  });
+  await firstTouch(page);
+  const rightKey = await buttonCentre(page, 'Right');
+  const upKey = await buttonCentre(page, 'Up');
+  const seen = () => page.evaluate(() => window.seenKeys.splice(0));
+
+  const first = await page.touchscreen.touchStart(rightKey.x, rightKey.y);
+  const second = await page.touchscreen.touchStart(rightKey.x + 2, rightKey.y + 2);
+  await second.end();
+  await sleep(100);
+  let keys = await seen();
+  assert.deepEqual(keys.filter((key) => !key.endsWith('repeat')), ['keydown ArrowRight'], keys.join(', '));
+
+  // Up held on top of Right, past the repeat delay, then Right let go.
+  const up = await page.touchscreen.touchStart(upKey.x, upKey.y);
+  await sleep(900);
+  await first.end();
+  await seen();
+  await sleep(400);
+  keys = await seen();
+  await up.end();
+  assert.ok(keys.includes('keydown ArrowUp repeat'), `Up repeats after Right is let go: ${keys.join(', ')}`);
+  assert.ok(!keys.some((key) => key.includes('ArrowRight')), keys.join(', '));
+  await page.close();
+});
+
 test('a level saved in kvedit by taps alone on a tablet', async () => {
   const page = await openOn(tablet, 'kvedit.html');
   await firstTouch(page);
@@ -294,6 +330,83 @@ test('a swipe over the screen goes back nowhere and scrolls nothing', async () =
   const actions = await page.evaluate(() => [getComputedStyle(document.getElementById('surface')).touchAction,
                                              getComputedStyle(document.getElementById('pad')).touchAction]);
   assert.deepEqual(actions, ['none', 'none']);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// A level of a flat floor (row 11), the start at column 5 of the walking row 10, and a coin in
+// every cell of row 7 from column 6 to 45, the row where a jump from the floor stays at the top.
+function heldKeysLevel() {
+  const size = 49;
+  const bytes = Buffer.alloc(8 + 2 * size * size + 16);
+  bytes.writeFloatLE(48, 0);
+  bytes.writeFloatLE(48, 4);
+  const cell = (x, y, code) => bytes.writeInt16LE(code, 8 + 2 * (x * size + y));
+  for (let x = 0; x < 48; x++) cell(x, 11, 1);
+  for (let y = 0; y < 11; y++) { cell(0, y, 1); cell(47, y, 1); }
+  cell(5, 10, 2);
+  for (let x = 6; x <= 45; x++) cell(x, 7, 4);
+  bytes.write('HELD ARROWS     ', 8 + 2 * size * size, 'latin1');
+  return bytes;
+}
+
+// On the map (Tab): the figure's column on row 10, and how many coins of row 7 are gone from the
+// columns the window has shown (the figure only went right, so 6 to its column + 4).
+async function mapReading(page) {
+  return page.evaluate(() => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+    const colour = (x, y) => Array.from(data.slice(4 * (y * 640 + x), 4 * (y * 640 + x) + 3)).join();
+    const block = (column, row) => colour(196 + 4 * column, 116 + 4 * row);
+    let figure = -1;
+    for (let x = 0; x < 48; x++) if (block(x, 10) === '0,170,0') figure = x;
+    let taken = 0;
+    for (let x = 6; x <= Math.min(45, figure + 4); x++) if (block(x, 7) !== '255,255,85') taken++;
+    return {figure, taken};
+  });
+}
+
+// Starts the game on the level above on the tablet, with the pad shown, at the play screen.
+async function playHeldKeysLevel() {
+  const first = await openOn(tablet, 'kvaplin.html');
+  await storeFile(first, 'uroven1.ur', heldKeysLevel());
+  await first.close();
+  const page = await openOn(tablet, 'kvaplin.html');
+  await firstTouch(page);
+  await tap(page, 'Enter');  // "Hrat KVAPLIN"
+  await sleep(2000);         // the level intro waits one second
+  return page;
+}
+
+test('a held arrow of the pad steps every tick, and carries a running jump through', async () => {
+  // Right held for 1.0 s from standing: a step each tick of about 60 ms, at least 14.
+  let page = await playHeldKeysLevel();
+  const rightKey = await buttonCentre(page, 'Right');
+  let held = await page.touchscreen.touchStart(rightKey.x, rightKey.y);
+  await sleep(1000);
+  await held.end();
+  await sleep(500);
+  await tap(page, 'Tab');
+  await sleep(500);
+  const walk = await mapReading(page);
+  await page.close();
+
+  // Right held, Up tapped once while running: Right steps on through the 8 ticks at the top.
+  page = await playHeldKeysLevel();
+  held = await page.touchscreen.touchStart(rightKey.x, rightKey.y);
+  await sleep(400);
+  const upKey = await buttonCentre(page, 'Up');
+  const up = await page.touchscreen.touchStart(upKey.x, upKey.y);
+  await sleep(40);
+  await up.end();
+  await sleep(1500);
+  await held.end();
+  await sleep(500);
+  await tap(page, 'Tab');
+  await sleep(500);
+  const jump = await mapReading(page);
+  console.log(`touch pad: Right held 1.0 s walked ${walk.figure - 5} cells; a running jump took ${jump.taken} coins`);
+  assert.ok(walk.figure - 5 >= 14, `Right held 1.0 s walked ${walk.figure - 5} cells`);
+  assert.ok(jump.taken >= 7, `the running jump took ${jump.taken} coins`);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -27,6 +28,11 @@ double kv_seconds_since_midnight();
 double kv_hidden_milliseconds();
 void kv_schedule_tones(const double* tones, int count, double clock_start);
 void kv_silence();
+void kv_listen_pointer();
+int kv_take_pointer(int* events, int capacity);
+int kv_pointer_waiting();
+void kv_show_notice(const char* text);
+void kv_step();
 }
 
 namespace console {
@@ -38,7 +44,7 @@ constexpr const char* canvas = "#screen";
 }  // namespace
 
 struct WebHost::State {
-    explicit State(bool resume_held_key_repeat);
+    State(bool resume_held_key_repeat, bool pointer);
     ~State();
     State(const State&) = delete;
     State& operator=(const State&) = delete;
@@ -51,7 +57,10 @@ struct WebHost::State {
     bool key_down(const EmscriptenKeyboardEvent& event);
     void key_up(const EmscriptenKeyboardEvent& event);
     static int key_number(const EmscriptenKeyboardEvent& event);
-    bool has_events(Instant when) const { return keys.has_ready(when) || held_keys.has_ready(when); }
+    bool has_events(Instant when) const {
+        return keys.has_ready(when) || held_keys.has_ready(when) || (pointer && kv_pointer_waiting() != 0);
+    }
+    std::vector<PointerEvent> take_pointer();
     void schedule_sound();
 
     double start = emscripten_get_now();  // milliseconds of the page's clock
@@ -63,10 +72,13 @@ struct WebHost::State {
     ToneSource* sound = nullptr;
     std::vector<ScheduledTone> scheduled;  // what the page was last given to play
     double scheduled_hidden = 0;           // kv_hidden_milliseconds() when it was given
+    bool pointer = false;  // the program takes the canvas's pointer events
     bool ended = false;
 };
 
-WebHost::State::State(bool resume_held_key_repeat) : held_keys(KeyRepeat{}, resume_held_key_repeat) {
+WebHost::State::State(bool resume_held_key_repeat, bool pointer)
+    : held_keys(KeyRepeat{}, resume_held_key_repeat), pointer(pointer) {
+    if (pointer) kv_listen_pointer();
     emscripten_set_keydown_callback(canvas, this, true,
                                     [](int, const EmscriptenKeyboardEvent* event, void* state) -> EM_BOOL {
                                         return static_cast<State*>(state)->key_down(*event);
@@ -121,6 +133,24 @@ void WebHost::State::key_up(const EmscriptenKeyboardEvent& event) {
     kv_wake();
 }
 
+std::vector<PointerEvent> WebHost::State::take_pointer() {
+    std::vector<PointerEvent> events;
+    if (!pointer || ended) return events;
+    constexpr int batch = 64;
+    std::array<int, 4 * batch> numbers{};
+    for (int count = batch; count == batch;) {
+        count = kv_take_pointer(numbers.data(), batch);
+        for (int i = 0; i < count; ++i) {
+            const int* event = numbers.data() + 4 * i;
+            const auto kind = event[0] == 0 ? PointerEvent::Kind::press
+                              : event[0] == 1 ? PointerEvent::Kind::move
+                                              : PointerEvent::Kind::release;
+            events.push_back({kind, event[1], event[2], event[3] != 0});
+        }
+    }
+    return events;
+}
+
 // Hands the page the tones to come whenever the schedule has changed since the last look.
 void WebHost::State::schedule_sound() {
     if (sound == nullptr || ended) return;
@@ -141,7 +171,8 @@ void WebHost::State::schedule_sound() {
     kv_schedule_tones(flat.data(), static_cast<int>(scheduled.size()), start + hidden);
 }
 
-WebHost::WebHost(bool resume_held_key_repeat) : state_(std::make_unique<State>(resume_held_key_repeat)) {}
+WebHost::WebHost(bool resume_held_key_repeat, bool pointer)
+    : state_(std::make_unique<State>(resume_held_key_repeat, pointer)) {}
 
 WebHost::~WebHost() = default;
 
@@ -157,7 +188,7 @@ void WebHost::present(const Frame& frame) {
 HostEvents WebHost::take_events() {
     state_->schedule_sound();
     const Instant now = state_->now();
-    HostEvents events{state_->keys.take_ready(now), false, {}, {}};
+    HostEvents events{state_->keys.take_ready(now), false, {}, state_->take_pointer()};
     for (KeyPress& press : state_->held_keys.take_ready(now)) events.presses.push_back(std::move(press));
     events.held = state_->held_keys.held_texts();
     return events;
@@ -182,6 +213,10 @@ void WebHost::sleep_until(Instant deadline) {
 
 double WebHost::seconds_since_midnight() { return kv_seconds_since_midnight(); }
 
+void WebHost::show_notice(const std::string& text) {
+    if (!state_->ended) kv_show_notice(text.c_str());
+}
+
 void WebHost::attach_sound(ToneSource& source) {
     // What the page was given came from the source before; the new one starts from silence.
     if (!state_->scheduled.empty()) kv_silence();
@@ -194,5 +229,7 @@ void WebHost::restore_text_console() {
     state_->sound = nullptr;
     kv_silence();
 }
+
+void WebHost::mark_step() { kv_step(); }
 
 }  // namespace console

@@ -6,6 +6,7 @@
 // time out, and its sleeps go on only when the page shows again.
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "console/host.h"
@@ -14,9 +15,10 @@ namespace console {
 
 class WebHost : public Host {
 public:
-    // Takes the keyboard events of the canvas with the id "screen". With `resume_held_key_repeat`
-    // a key still held repeats again when a key pressed after it is let go.
-    explicit WebHost(bool resume_held_key_repeat = false);
+    // Takes the keyboard events of the canvas with the id "screen", and with `pointer` its pointer
+    // events. With `resume_held_key_repeat` a key still held repeats again when a key pressed
+    // after it is let go.
+    explicit WebHost(bool resume_held_key_repeat = false, bool pointer = false);
     ~WebHost() override;
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
@@ -26,8 +28,11 @@ public:
     Instant now() override;
     void sleep_until(Instant deadline) override;
     double seconds_since_midnight() override;
+    // The page's notice line (Module.onNotice).
+    void show_notice(const std::string& text) override;
     void attach_sound(ToneSource& source) override;
     void restore_text_console() override;
+    void mark_step() override;  // the page's Module.onStep, when it has one
 
 private:
     struct State;

@@ -2,7 +2,8 @@
 // the clock of the day, the tones through Web Audio, the waits for the page's file storage, and
 // the time the page was hidden, during which the program's time stands still.
 // The page script (web/start.js) supplies what belongs to the page: Module.canvas, Module.sound,
-// Module.onFrameShown, Module.toggleFullscreen and Module.playFiles (web/program_files.js).
+// Module.onFrameShown, Module.toggleFullscreen, Module.onNotice and Module.playFiles
+// (web/program_files.js).
 
 mergeInto(LibraryManager.library, {
   $KV: {
@@ -22,6 +23,54 @@ mergeInto(LibraryManager.library, {
     hiddenSince: -1,
     afterHidden: null,
     watchingVisibility: false,
+    // The pointer's events not yet taken by the program, four numbers each (kind: 0 press, 1 move,
+    // 2 release; x and y in the frame; 1 for the secondary button), and the pointer held down.
+    pointerEvents: [],
+    pointerId: null,
+    pointerSecondary: false,
+
+    // Takes the canvas's pointer events (mouse, pen and touch) for a program that edits with them.
+    // The first finger down edits, the others are let be; a press the browser cancels ends as a
+    // release. Moves count only while the pointer is down.
+    listenPointer: function() {
+      var canvas = Module['canvas'];
+      if (!canvas) return;
+      var push = function(kind, event) {
+        var rect = canvas.getBoundingClientRect();
+        if (rect.width <= 0 || rect.height <= 0) return;
+        var x = Math.floor((event.clientX - rect.left) * 640 / rect.width);
+        var y = Math.floor((event.clientY - rect.top) * 480 / rect.height);
+        KV.pointerEvents.push(kind, Math.min(639, Math.max(0, x)), Math.min(479, Math.max(0, y)),
+                              KV.pointerSecondary ? 1 : 0);
+        var waker = KV.waker;
+        if (waker) Promise.resolve().then(waker);
+      };
+      canvas.addEventListener('pointerdown', function(event) {
+        if (KV.pointerId !== null || !event.isPrimary) return;
+        if (event.button !== 0 && event.button !== 2) return;
+        event.preventDefault();
+        canvas.focus({preventScroll: true});
+        KV.pointerId = event.pointerId;
+        KV.pointerSecondary = event.button === 2;
+        try {
+          canvas.setPointerCapture(event.pointerId);
+        } catch (error) {
+          // A pointer the browser no longer has: its release comes all the same.
+        }
+        push(0, event);
+      });
+      canvas.addEventListener('pointermove', function(event) {
+        if (event.pointerId === KV.pointerId) push(1, event);
+      });
+      var release = function(event) {
+        if (event.pointerId !== KV.pointerId) return;
+        push(2, event);
+        KV.pointerId = null;
+      };
+      canvas.addEventListener('pointerup', release);
+      canvas.addEventListener('pointercancel', release);
+      canvas.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+    },
 
     watchVisibility: function() {
       if (KV.watchingVisibility || typeof document === 'undefined') return;
@@ -135,8 +184,6 @@ mergeInto(LibraryManager.library, {
   // while the program sleeps, and the program's end inside the resumed code ends it cleanly.
   kv_sleep__deps: ['$KV', '$runtimeKeepalivePush', '$runtimeKeepalivePop', '$callUserCallback'],
   kv_sleep: function(milliseconds) {
-    // For measurements of the pacing: once per sleep, not again when Asyncify resumes the call.
-    if (Module['onSleep'] && Asyncify.state === Asyncify.State.Normal) Module['onSleep'](milliseconds);
     return Asyncify.handleSleep(function(wakeUp) {
       runtimeKeepalivePush();
       var done = function() {
@@ -176,6 +223,30 @@ mergeInto(LibraryManager.library, {
   kv_file_after_close__deps: ['$KV', '$runtimeKeepalivePush', '$runtimeKeepalivePop', '$callUserCallback'],
   kv_file_after_close: function(path) {
     return KV.askPlayFiles('afterClose', path);
+  },
+
+  kv_listen_pointer__deps: ['$KV'],
+  kv_listen_pointer: function() {
+    KV.listenPointer();
+  },
+
+  // Moves up to `capacity` waiting pointer events, four ints each, to `events`; how many it moved.
+  kv_take_pointer__deps: ['$KV'],
+  kv_take_pointer: function(events, capacity) {
+    var count = Math.min(capacity, KV.pointerEvents.length / 4);
+    for (var i = 0; i < 4 * count; i++) HEAP32[(events >> 2) + i] = KV.pointerEvents[i];
+    KV.pointerEvents.splice(0, 4 * count);
+    return count;
+  },
+
+  kv_pointer_waiting__deps: ['$KV'],
+  kv_pointer_waiting: function() {
+    return KV.pointerEvents.length > 0 ? 1 : 0;
+  },
+
+  // A short confirmation for the page to show beside the canvas (Module.onNotice).
+  kv_show_notice: function(text) {
+    if (Module['onNotice']) Module['onNotice'](UTF8ToString(text));
   },
 
   kv_key_pressed__deps: ['$KV'],
@@ -250,6 +321,11 @@ mergeInto(LibraryManager.library, {
       }
       delete KV.tones[key];
     });
+  },
+
+  // The program's steps (the game's ticks), for the page's tests and measurements.
+  kv_step: function() {
+    if (Module['onStep']) Module['onStep']();
   },
 
   kv_silence__deps: ['$KV'],

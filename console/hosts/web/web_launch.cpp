@@ -23,12 +23,12 @@ namespace {
 namespace console {
 
 // The page places and scales the canvas itself, so of the window settings only the keys' repeat
-// counts here, and the page takes no game controllers.
+// and the pointer count here, and the page takes no game controllers.
 int run_in_window(std::string_view program_name, const WindowSettings& settings, GamepadKeys,
                   std::function<void(Console&)> program) {
     int status = 1;
     try {
-        WebHost host(settings.resume_held_key_repeat);
+        WebHost host(settings.resume_held_key_repeat, settings.pointer);
         Console console(host, program_name);
         status = console.run([&] { program(console); });
     } catch (const std::exception& error) {

@@ -373,6 +373,13 @@ TEST(PackCodes, OfLevelsFourToEightComeBackByteForByteAfterTheLevelsThereAndOnly
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.output, "already stored as uroven15.ur to uroven19.ur; nothing written for them\n");
     EXPECT_EQ(files_of("friend"), once);
+    // A pack shared again with a level added at its end: only that level is written.
+    fs::create_directory("growing");
+    EXPECT_EQ(kvcheck("--import " + shared_code("4-7", play) + " growing").status, 0);
+    EXPECT_EQ(kvcheck("--import " + pack + " growing").output,
+              "already stored as uroven13.ur to uroven16.ur\nwrote growing/uroven17.ur (level 17, shared as level 8)\n");
+    EXPECT_EQ(file_bytes("growing/uroven17.ur"), file_bytes(content / "uroven8.ur"));
+    EXPECT_EQ(files_of("growing").size(), 5u);
     // From a number asked for, every level of the pack must be free and of its kind.
     fs::create_directory("asked");
     EXPECT_EQ(kvcheck("--import " + pack + " asked --as 6").output,
@@ -424,6 +431,20 @@ TEST(ShareCommands, WithoutASiteGiveTheCodeAndSayWhatALinkNeeds) {
     EXPECT_NE(file_text("err.txt").find("kvcheck: a link to it needs a site where the web edition is served: --site URL"),
               std::string::npos)
         << file_text("err.txt");
+}
+
+// A site given without its closing slash is the same folder: the link adds the slash before the
+// page's name.
+TEST(ShareCommands, ASiteWithoutItsClosingSlashGivesTheSameLink) {
+    const test_support::ScratchDirectory scratch;
+    const fs::path play = bundled_play_directory("play");
+    const std::string without_slash(site.substr(0, site.size() - 1));
+    const ProgramRun run = test_support::run_command(std::string("'") + KVAPLIN_BINARY_DIR +
+                                                     "/tools/kvcheck' --share 2 play --site " + without_slash + " 2>/dev/null");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> lines = lines_of(run.output);
+    ASSERT_EQ(lines.size(), 2u) << run.output;
+    EXPECT_EQ(lines[1], std::string(site) + "kvaplin.html#play=" + lines[0]);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
-// Prints the keys panel of one program's page: the README's tables of that program's keys (and
-// kvedit's tile codes) as HTML, so that the page and the README cannot disagree.
-//   node web/readme_keys.mjs README.md kvedit
+// Prints the keys panel of one program's page: the tables of that program's keys (and kvedit's
+// tile codes) in docs/keys.md as HTML, so that the page and the documentation cannot disagree.
+//   node web/keys_panel.mjs docs/keys.md kvedit
 import {readFileSync} from 'node:fs';
 
-const [readmePath, program] = process.argv.slice(2);
-const lines = readFileSync(readmePath, 'utf8').split('\n');
+const [keysPath, program] = process.argv.slice(2);
+const lines = readFileSync(keysPath, 'utf8').split('\n');
 
-// The tables under each heading line "**<name>**..." of the README's Controls.
+// The tables under each heading line "**<name>**..." of the file.
 const sections = {kvaplin: ['kvaplin'], kvedit: ['kvedit', "kvedit's tile codes"], obredit: ['obredit']};
 
 const escape = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
@@ -16,7 +16,7 @@ const cells = (line) => line.trim().replace(/^\|/, '').replace(/\|$/, '').split(
 
 function table(name) {
   const start = lines.findIndex((line) => line.startsWith('**' + name + '**'));
-  if (start < 0) throw new Error(`README.md has no "**${name}**"`);
+  if (start < 0) throw new Error(`${keysPath} has no "**${name}**"`);
   const heading = lines[start].replace(/\*\*/g, '');
   let row = start + 1;
   while (row < lines.length && !lines[row].startsWith('|')) row++;
@@ -25,7 +25,7 @@ function table(name) {
     if (/^\|(\s*-+\s*\|)+\s*$/.test(lines[row])) continue;
     rows.push(cells(lines[row]));
   }
-  if (rows.length < 2) throw new Error(`README.md has no table under "**${name}**"`);
+  if (rows.length < 2) throw new Error(`${keysPath} has no table under "**${name}**"`);
   const [head, ...body] = rows;
   return [
     `<h3>${cellHtml(heading)}</h3>`,
