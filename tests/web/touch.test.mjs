@@ -104,9 +104,10 @@ test('every button of the pad is on the page, phones and tablets, upright and ly
     for (const name of ['kvaplin.html', 'kvedit.html', 'obredit.html']) {
       const page = await openOn(device, name);
       await firstTouch(page);
-      // (A small phone held upright leaves out the editors' digits: its text field types them.)
+      // (A small phone leaves out the editors' digits: its text field types them.)
       const outside = await page.$$eval('#pad button, #pad input', (elements) => elements.filter((element) => {
-        if (element.closest('#pad-digits') && window.innerWidth <= 400 && window.innerHeight <= 700 &&
+        const small = window.innerHeight <= 400 || window.innerWidth <= 400 && window.innerHeight <= 700;
+        if (element.closest('#pad-digits') && small &&
             getComputedStyle(document.getElementById('pad-digits')).display === 'none') return false;
         const box = element.getBoundingClientRect();
         return box.left < 0 || box.top < 0 || box.right > window.innerWidth + 0.5 || box.bottom > window.innerHeight + 0.5 ||
