@@ -17,9 +17,9 @@ std::string key_text(game::movement::Key key) {
     return {};
 }
 
-void TickHost::tick_paused(std::chrono::milliseconds length) {
+void TickHost::game_ticked(std::chrono::milliseconds pause) {
     pause_start_ = now();
-    pause_length_ = length;
+    pause_length_ = pause;
     ++ticks_;
     if (tick_observer_) tick_observer_(ticks_, pause_start_);
 }
@@ -31,7 +31,7 @@ void TickHost::press_for_next_tick(game::movement::Key key) {
 }
 
 GameRunner::GameRunner(game::Settings settings) : game(console, settings) {
-    game.watch_ticks([this](std::chrono::milliseconds length) { host.tick_paused(length); });
+    game.watch_ticks([this](std::chrono::milliseconds length) { host.game_ticked(length); });
 }
 
 GameRunner::Ending GameRunner::run() {

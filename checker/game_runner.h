@@ -27,8 +27,8 @@ public:
     }
     int ticks_paused() const { return ticks_; }
 
-    // The game's tick hook: a tick's pause of `length` begins now.
-    void tick_paused(std::chrono::milliseconds length);
+    // The game's tick hook: a tick's pause, `pause` long, begins now.
+    void game_ticked(std::chrono::milliseconds pause);
 
     // The key that the next tick reads, pressed halfway through the pause that has begun. Only a
     // tick that read no key may be followed by one: its key flush would drop the press.

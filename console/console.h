@@ -2,6 +2,20 @@
 // The console: the one object through which a program draws, prints, reads keys, waits, plays
 // tones and ends. It knows nothing of the programs that use it. Drawing goes into an in-memory
 // indexed framebuffer that is shown whenever the program polls, waits or ends.
+//
+// Its member functions live in the folder of their concern:
+//   console.cpp                    looking at the host: events into the key buffer, the screen shown,
+//                                  the pointer
+//   screen/drawing.cpp             graphics mode, clearing, pixels, boxes, colour arguments
+//   screen/flood_fill.cpp          flood_fill
+//   screen/sprite_blocks.cpp       capture_block, draw_block
+//   text/text_output.cpp           locate, print_text, print_number, scrolling, glyphs
+//   keys/keyboard.cpp              poll_key, wait_or_key, pause, held keys, the clock
+//   keys/line_input.cpp            line_input
+//   texts/language.cpp             text, language, set_language
+//   sound/sound.cpp                beep, play_tone, play_tune
+//   recording/recording.cpp        record_inputs, replay_inputs and what they record or replay
+//   errors/program_end.cpp         run, end_program, the fatal error report and the end prompt
 
 #include <chrono>
 #include <cstdint>
@@ -91,6 +105,8 @@ public:
     std::optional<PointerEvent> poll_pointer();
     // Shows a short confirmation beside the screen (the window's title, the page's status line).
     void show_notice(const std::string& text) { host_.show_notice(text); }
+    // Tells the host that the program has done one step of its pace (Host::mark_step).
+    void mark_step() { host_.mark_step(); }
 
     [[noreturn]] void end_program();
 

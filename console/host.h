@@ -114,6 +114,10 @@ public:
     // a short confirmation that the 640 x 480 picture has no place for.
     virtual void show_notice(const std::string& text) { (void)text; }
 
+    // The program has done one step of its own pace (the game: one tick), for whoever follows that
+    // pace from outside (the web page tells its scripts); a host may ignore it.
+    virtual void mark_step() {}
+
     // Gives the display back as the program found it; called once when the program ends.
     virtual void restore_text_console() = 0;
 };

@@ -10,7 +10,9 @@ int main(int argc, char** argv) {
     return startup::start(
         startup::kvaplin_program(), argc, argv,
         [](console::Console& console, const startup::Options& options) {
-            game::Game(console, game::settings_from_options(options)).run();
+            game::Game game(console, game::settings_from_options(options));
+            game.watch_ticks([&console](std::chrono::milliseconds) { console.mark_step(); });
+            game.run();
         },
         game::check_start);
 }

@@ -195,8 +195,8 @@ int RunRecording::finish(int status, std::string& error) {
     if (!writer_) return status;
     // A window that never opened leaves the recording without an end; it ends here.
     writer_->finish(console::RecordingEnd::aborted);
-    if (!writer_->failure().empty()) {
-        error += program_name_ + ": the recording is not complete: " + writer_->failure() + '\n';
+    if (writer_->failure()) {
+        error += program_name_ + ": the recording is not complete: " + *writer_->failure() + '\n';
         return status == 0 ? 1 : status;
     }
     return status;

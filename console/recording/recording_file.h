@@ -86,9 +86,9 @@ public:
     void finish(RecordingEnd how) override;
 
     bool finished() const { return finished_; }
-    // What went wrong while writing to the file ("" when nothing did); writing stops at the first
+    // What went wrong while writing to the file, if anything did; writing stops at the first
     // failure.
-    const std::string& failure() const { return failure_; }
+    const std::optional<std::string>& failure() const { return failure_; }
     const std::string& text() const { return text_; }
 
 private:
@@ -109,7 +109,7 @@ private:
     // a run's polls evenly over its span, gives each its own time back.
     std::chrono::milliseconds pending_step_{0};
     bool finished_ = false;
-    std::string failure_;
+    std::optional<std::string> failure_;
 };
 
 // Hands out the inputs of a recording in order, the empty polls of one line one by one.

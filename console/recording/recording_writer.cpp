@@ -44,7 +44,7 @@ RecordingWriter::~RecordingWriter() {
 
 void RecordingWriter::write_line(const std::string& line) {
     crc_ = compression::crc32_of(line, crc_);
-    if (!failure_.empty()) return;
+    if (failure_) return;
     if (!file_) {
         if (path_.empty()) text_ += line;
         return;
@@ -116,7 +116,7 @@ void RecordingWriter::finish(RecordingEnd how) {
         try {
             file_->close();
         } catch (const files::FileError& error) {
-            if (failure_.empty()) failure_ = error.what();
+            if (!failure_) failure_ = error.what();
         }
         file_.reset();
     }

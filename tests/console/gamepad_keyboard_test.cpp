@@ -151,5 +151,24 @@ TEST(GamepadKeyboard, ButtonsTakeTheirPlaceAmongTheRepeats) {
     EXPECT_EQ(texts, (std::vector<std::string>{right, right, right, right, "\r", right, right}));
 }
 
+// The directions held, as the program sees held keys: the newest last, each once whatever holds it,
+// and the first press is a fresh one while its repeats are marked as repeats.
+TEST(GamepadKeyboard, TellsTheDirectionsHeldAndMarksItsRepeats) {
+    GamepadKeyboard keys(buttons, repeat);
+    keys.dpad_changed(1, Direction::right, true, 0ms);
+    keys.stick_moved(2, StickAxis::x, 30000, 10ms);  // right again, by another controller
+    keys.dpad_changed(1, Direction::up, true, 20ms);
+    EXPECT_EQ(keys.held_texts(), (std::vector<std::string>{right, up}));
+    keys.dpad_changed(1, Direction::up, false, 30ms);
+    keys.dpad_changed(1, Direction::right, false, 40ms);
+    EXPECT_EQ(keys.held_texts(), std::vector<std::string>{right});  // the stick still holds it
+    std::vector<bool> repeats;
+    for (const KeyPress& press : keys.take_ready(400ms)) repeats.push_back(press.repeat);
+    // Right, Up, then Right's repeats at 330 and 380: a fresh delay from the release of Up.
+    EXPECT_EQ(repeats, (std::vector<bool>{false, false, true, true}));
+    keys.pad_removed(2, 500ms);
+    EXPECT_EQ(keys.held_texts(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace console

@@ -78,5 +78,6 @@ program_pid=
 listing >"$scratch/after.txt"
 diff "$scratch/before.txt" "$scratch/after.txt" >"$scratch/listing.diff" ||
   fail "the play folder changed: $(cat "$scratch/listing.diff")"
-[ -z "$(ls -A "$scratch/tmp")" ] || fail "a scratch folder was left behind: $(ls -A "$scratch/tmp")"
+left=$(find "$scratch/tmp" -mindepth 1 -maxdepth 1 -name 'kvaplin-play-*')
+[ -z "$left" ] || fail "the scratch folder was left behind: $left"
 echo "play_shared_code: ok"

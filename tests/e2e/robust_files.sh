@@ -132,8 +132,8 @@ expect_report "obredit saving over a read-only picture" obredit "Path/File acces
 [ "$(cd "$dir" && md5sum -- *)" = "$sums" ] || fail "files of the read-only directory changed"
 [ ! -e "$dir/uroven50.ur" ] || fail "uroven50.ur appeared in the read-only directory"
 
-# ---- Full: a new level cannot be written; the level saved before stays whole, and saving over
-# it in place still works.
+# ---- Full: a new level cannot be written, nor a level saved over itself (a save writes the whole
+# file anew beside it before it takes the old one's place); the level saved before stays whole.
 dir=$scratch/full
 if [ "$can_mount" = yes ]; then
   mkdir "$dir"
@@ -149,9 +149,9 @@ if [ "$can_mount" = yes ]; then
   [ "$(md5sum <"$dir/uroven1.ur")" = "$saved" ] || fail "the level saved before changed on the full disk"
   # shellcheck disable=SC2046
   run_program "$dir" "$kvedit" type:1 Return $(kvedit_save_as 1) End
-  expect_normal_end "kvedit saving over its level on a full disk"
-  [ "$(stat -c %s "$dir/uroven1.ur")" = 4826 ] || fail "uroven1.ur is not 4826 bytes after the save"
-  [ "$(od -An -tx1 -j 8 -N 2 "$dir/uroven1.ur" | tr -d ' ')" = 0100 ] || fail "the painted cell was not saved"
+  expect_report "kvedit saving over its level on a full disk" kvedit "Disk full"
+  [ "$(md5sum <"$dir/uroven1.ur")" = "$saved" ] || fail "the level saved over on the full disk changed"
+  [ -z "$(find "$dir" -name 'uroven1.ur?*')" ] || fail "a save on the full disk left a file beside the level"
   # A save that has to grow a short file finds the disk full before it writes anything.
   short=$(md5sum <"$dir/uroven3.ur")
   # shellcheck disable=SC2046

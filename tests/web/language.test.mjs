@@ -32,7 +32,7 @@ async function menuLanguage(page) {
 async function switchState(page) {
   return page.evaluate(() => ({
     chosen: document.getElementById('language').value,
-    options: Array.from(document.getElementById('language').options, (option) => option.textContent),
+    options: Array.from(document.getElementById('language').options, (option) => option.title),
     stored: localStorage.getItem('kvaplin.language'),
     option: window.Module.arguments.join(' ').match(/--language \w+/)?.[0] ?? '',
   }));
@@ -48,7 +48,7 @@ test('?lang=en shows the English menu, and the language switch is kept for every
   assert.equal(await menuLanguage(english), 'en');
   assert.deepEqual(await switchState(english), {chosen: 'en', options: ['Czech', 'English'], stored: null,
                                                 option: '--language en'});
-  assert.equal(await english.$eval('header', (header) => header.textContent.includes('Language')), true);
+  assert.equal(await english.$eval('#language', (select) => select.getAttribute('aria-label')), 'Language');
   await english.close();
 
   // The switch on a page without the query: the game starts again in English, and so does

@@ -29,13 +29,11 @@ async function loadTimes(browser, url) {
 async function tickPeriod(browser, url) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(() => {
-    window.kvaplinSleeps = [];
+    window.kvaplinTicks = [];
     const install = () => {
       if (!window.Module) return setTimeout(install, 0);
-      window.Module.onSleep = (milliseconds) => {
-        // The tick pause is the game's one sleep of 60 ms; idle polls sleep a few milliseconds.
-        if (milliseconds >= 40) window.kvaplinSleeps.push(performance.now());
-      };
+      // The game tells the page of each tick as its pause begins.
+      window.Module.onStep = () => window.kvaplinTicks.push(performance.now());
     };
     install();
   });
@@ -44,9 +42,9 @@ async function tickPeriod(browser, url) {
   await sleep(300);
   await press(page, 'Enter');
   await waitForPixels(page, [[94, 64, 10], [220, 460, 12]]);
-  const start = await page.evaluate(() => window.kvaplinSleeps.length);
-  await page.waitForFunction((count) => window.kvaplinSleeps.length >= count, {timeout: 60_000}, start + 301);
-  const marks = (await page.evaluate(() => window.kvaplinSleeps)).slice(start, start + 301);
+  const start = await page.evaluate(() => window.kvaplinTicks.length);
+  await page.waitForFunction((count) => window.kvaplinTicks.length >= count, {timeout: 60_000}, start + 301);
+  const marks = (await page.evaluate(() => window.kvaplinTicks)).slice(start, start + 301);
   await page.close();
   const periods = marks.slice(1).map((mark, i) => mark - marks[i]);
   const mean = periods.reduce((sum, period) => sum + period, 0) / periods.length;

@@ -14,15 +14,14 @@ const site = serveSiteInBrowser();
 // The play screen of a new game: the light green window frame, the dark grey around it.
 const playScreen = [[94, 64, 10], [546, 416, 10], [50, 50, 8]];
 
-// Counts the program's tick pauses (its sleeps of 40 ms or more; idle polls sleep a few
-// milliseconds) from the page's start.
+// Counts the game's ticks, which the program tells the page of, from the page's start.
 async function countTicks(page) {
   await page.evaluateOnNewDocument(() => {
     window.kvaplinTicks = 0;
     const install = () => {
       if (!window.Module) return setTimeout(install, 0);
-      window.Module.onSleep = (milliseconds) => {
-        if (milliseconds >= 40) window.kvaplinTicks++;
+      window.Module.onStep = () => {
+        window.kvaplinTicks++;
       };
     };
     install();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 #include "checker/level_check.h"
 #include "console/errors/errors.h"
@@ -130,6 +132,30 @@ std::optional<int> stored_at(const sharing::SharedLevels& shared, const fs::path
             same = holds_something(path) && present_text(path) == shared.levels[i].bytes;
         }
         if (same) return start;
+    }
+    return std::nullopt;
+}
+
+// A pack whose first levels the directory holds already at numbers from `start`, with free
+// numbers after them for the rest (a pack shared again once levels were added at its end): the
+// start and how many are stored. A start asked for is the only one looked at.
+std::optional<std::pair<int, std::size_t>> stored_beginning(const LevelImport& request,
+                                                            const sharing::SharedLevels& shared) {
+    const std::size_t count = shared.levels.size();
+    for (int start = 1; start <= highest_level; ++start) {
+        if ((request.number && start != *request.number) || !kinds_fit(shared, start)) continue;
+        const auto path = [&](std::size_t i) { return request.directory / formats::level_file_name(start + static_cast<int>(i)); };
+        std::size_t stored = 0;
+        while (stored < count && holds_something(path(stored)) && present_text(path(stored)) == shared.levels[stored].bytes) {
+            ++stored;
+        }
+        if (stored == 0 || stored == count) continue;
+        bool rest_free = true;
+        for (std::size_t i = stored; rest_free && i < count; ++i) {
+            rest_free = entry_at(path(i)) == Entry::free &&
+                        (request.number || bundled_file(formats::level_file_name(start + static_cast<int>(i))) == nullptr);
+        }
+        if (rest_free) return std::pair(start, stored);
     }
     return std::nullopt;
 }
@@ -305,8 +331,14 @@ std::vector<std::string> import_levels(const LevelImport& request) {
             lines.push_back("already stored as " + level_names(*stored, count) + "; nothing written for " +
                             (count == 1 ? "it" : "them"));
         } else {
-            start = free_start(request, shared);
-            for (std::size_t i = 0; i < count; ++i) {
+            std::size_t first_written = 0;
+            if (const auto beginning = stored_beginning(request, shared)) {
+                std::tie(start, first_written) = *beginning;
+                lines.push_back("already stored as " + level_names(start, first_written));
+            } else {
+                start = free_start(request, shared);
+            }
+            for (std::size_t i = first_written; i < count; ++i) {
                 const int number = start + static_cast<int>(i);
                 const fs::path path = request.directory / formats::level_file_name(number);
                 staged.push_back(staged_file(path, shared.levels[i].bytes, std::nullopt,

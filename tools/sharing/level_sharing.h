@@ -49,7 +49,8 @@ struct LevelImport {
 // Stores the levels of a code at consecutive numbers and returns one line per file written,
 // one naming the pictures left out without `pictures`, and one when a game that starts at level 1
 // does not reach the levels stored. Levels already stored byte for byte at consecutive numbers of
-// the right kinds are named and not written again (the pictures still are, with `pictures`).
+// the right kinds are named and not written again (the pictures still are, with `pictures`); a
+// pack whose first levels are stored so, with free numbers after them, adds only the rest there.
 // Each level goes to a number whose file is missing or empty (a folder, symlink or FIFO there is
 // never replaced) and that is a bonus level exactly when the shared level was (its win depends on
 // that); without a number asked for, the first such run of numbers that no bundled level has; a

@@ -39,7 +39,7 @@ int print_code(const std::string& code, const std::string& site, std::string_vie
         std::cout << site << "kvaplin.html" << anchor << code << '\n';
     } else {
         std::cerr << "kvcheck: a link to it needs a site where the web edition is served: --site URL adds it "
-                     "(README.md: publishing the web edition)\n";
+                     "(README.md says how to publish the web edition)\n";
     }
     std::cout << std::flush;
     return std::cout ? 0 : 1;

@@ -32,6 +32,7 @@ void kv_listen_pointer();
 int kv_take_pointer(int* events, int capacity);
 int kv_pointer_waiting();
 void kv_show_notice(const char* text);
+void kv_step();
 }
 
 namespace console {
@@ -228,5 +229,7 @@ void WebHost::restore_text_console() {
     state_->sound = nullptr;
     kv_silence();
 }
+
+void WebHost::mark_step() { kv_step(); }
 
 }  // namespace console

@@ -32,6 +32,7 @@ public:
     void show_notice(const std::string& text) override;
     void attach_sound(ToneSource& source) override;
     void restore_text_console() override;
+    void mark_step() override;  // the page's Module.onStep, when it has one
 
 private:
     struct State;

@@ -184,8 +184,6 @@ mergeInto(LibraryManager.library, {
   // while the program sleeps, and the program's end inside the resumed code ends it cleanly.
   kv_sleep__deps: ['$KV', '$runtimeKeepalivePush', '$runtimeKeepalivePop', '$callUserCallback'],
   kv_sleep: function(milliseconds) {
-    // For measurements of the pacing: once per sleep, not again when Asyncify resumes the call.
-    if (Module['onSleep'] && Asyncify.state === Asyncify.State.Normal) Module['onSleep'](milliseconds);
     return Asyncify.handleSleep(function(wakeUp) {
       runtimeKeepalivePush();
       var done = function() {
@@ -323,6 +321,11 @@ mergeInto(LibraryManager.library, {
       }
       delete KV.tones[key];
     });
+  },
+
+  // The program's steps (the game's ticks), for the page's tests and measurements.
+  kv_step: function() {
+    if (Module['onStep']) Module['onStep']();
   },
 
   kv_silence__deps: ['$KV'],

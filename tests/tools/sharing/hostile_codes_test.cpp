@@ -146,6 +146,19 @@ TEST(HostileCodes, CraftedLevelCodesAreRefusedWithTheirReasonsAndChangeNothing) 
     EXPECT_EQ(file_text("play/ziv.obr"), life_icon_with(4));
 }
 
+TEST(HostileFolders, AnImportThatCannotWriteAPictureWritesNothingAndSaysWhy) {
+    const test_support::ScratchDirectory scratch;
+    const fs::path play = bundled_play_directory("play");
+    fs::remove("play/ziv.obr");
+    fs::create_directory("play/ziv.obr");
+    const test_support::FolderState before = test_support::folder_state(play);
+    const std::string code = crafted_code('l', {{"uroven1.ur", file_text(content / "uroven1.ur")}, {"ziv.obr", life_icon_with(4)}});
+    const ProgramRun run = kvcheck("--import '" + code + "' play --pictures");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "kvcheck: nothing was imported: play/ziv.obr: is a directory\n");
+    EXPECT_EQ(test_support::folder_state(play), before);
+}
+
 TEST(HostileFolders, AFolderWhosePictureTheGameCannotDrawSharesNoLevel) {
     const test_support::ScratchDirectory scratch;
     const fs::path play = bundled_play_directory("play");

@@ -373,6 +373,13 @@ TEST(PackCodes, OfLevelsFourToEightComeBackByteForByteAfterTheLevelsThereAndOnly
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.output, "already stored as uroven15.ur to uroven19.ur; nothing written for them\n");
     EXPECT_EQ(files_of("friend"), once);
+    // A pack shared again with a level added at its end: only that level is written.
+    fs::create_directory("growing");
+    EXPECT_EQ(kvcheck("--import " + shared_code("4-7", play) + " growing").status, 0);
+    EXPECT_EQ(kvcheck("--import " + pack + " growing").output,
+              "already stored as uroven13.ur to uroven16.ur\nwrote growing/uroven17.ur (level 17, shared as level 8)\n");
+    EXPECT_EQ(file_bytes("growing/uroven17.ur"), file_bytes(content / "uroven8.ur"));
+    EXPECT_EQ(files_of("growing").size(), 5u);
     // From a number asked for, every level of the pack must be free and of its kind.
     fs::create_directory("asked");
     EXPECT_EQ(kvcheck("--import " + pack + " asked --as 6").output,
