@@ -1,12 +1,47 @@
-// The Files panel: the play directory kept in this browser, file by file, with Download, Restore
-// the bundled file (for the bundled ones), Restore the previous version (for a file an editor's
-// save replaced: the older one is kept as NAME.bak, NAME.bak2 ...) and Upload. A file is taken only when the programs' own
+// The Files panel: the play directory kept in this browser, file by file in number order, with
+// Download, Restore the bundled file (for the bundled ones), Restore the previous version (for a
+// file an editor's save replaced: the older one is kept as NAME.bak, NAME.bak2 ...), Delete and
+// Upload. A file is taken only when the programs' own
 // readers (file_check.js) can read it whole; a stored file that is not empty is replaced only
 // when the player says so. The page loads this module when the panel first opens (start.js).
-import {page, plainName, setStatus, storing} from './page.js';
+import {page, plainName, storing} from './page.js';
 import {fetchBundled} from './bundle.js';
 import {onStoreChange} from './program_files.js';
 import {keysToProgram} from './focus.js';
+
+// The status line under the panel: what the last action did, in the player's words, with the
+// programs' own detail behind a "details" toggle under it. It clears at the next action, and
+// after a while, so that an old message is never read as the answer to a new action.
+const statusLine = document.getElementById('files-status');
+const statusShown = 20000;
+let statusClearing = 0;
+function showStatus(parts) {
+  clearTimeout(statusClearing);
+  statusLine.replaceChildren(parts.map((part) => part.text).join(' '));
+  const details = parts.filter((part) => part.detail);
+  if (details.length > 0) {
+    const more = document.createElement('details');
+    const summary = document.createElement('summary');
+    summary.textContent = 'details';
+    more.append(summary);
+    for (const {detail} of details) {
+      const line = document.createElement('p');
+      line.textContent = detail;
+      more.append(line);
+    }
+    statusLine.append(more);
+  }
+  if (parts.length > 0) statusClearing = setTimeout(() => statusLine.replaceChildren(), statusShown);
+}
+const setStatus = (text, detail = '') => showStatus([{text, detail}]);
+const clearStatus = () => showStatus([]);
+
+// What a file that the programs cannot read whole is to a player, by its kind.
+function unreadable(name) {
+  if (/\.ur(\.bak[0-9]*)?$/.test(name)) return 'it is not a level the game and the level editor can read';
+  if (/\.obr(\.bak[0-9]*)?$/.test(name)) return 'it is not a picture the game and the picture editor can read';
+  return 'the game and the editors cannot read it';
+}
 
 async function download(name) {
   const bytes = await page.store.read(name);
@@ -20,15 +55,17 @@ async function download(name) {
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
 }
 
-// The question before a stored file is replaced, in the page's own dialog: answers true only
-// for "Replace"; Esc, or the dialog closed any other way, keeps the stored file. Questions come
-// one at a time, and afterwards the keys go back to the program.
+// The question before a stored file is replaced (or deleted: then its yes is "Delete"), in the
+// page's own dialog: answers true only for the yes; Esc, or the dialog closed any other way,
+// keeps the stored file. Questions come one at a time, and afterwards the keys go back to the
+// program.
 const replaceQuestion = document.getElementById('replace-question');
 let questions = Promise.resolve();
-function askToReplace(text) {
+function askToReplace(text, yes = 'Replace') {
   const asked = questions.then(() => new Promise((resolve) => {
     page.questions.push(text);
     replaceQuestion.querySelector('p').textContent = text;
+    document.getElementById('replace-yes').textContent = yes;
     replaceQuestion.returnValue = '';
     replaceQuestion.addEventListener('close', () => {
       resolve(replaceQuestion.returnValue === 'replace');
@@ -79,7 +116,7 @@ async function restoreBundled(name) {
                same: name + ': the stored file is the bundled one.',
                kept: name + ': the stored file is kept.'}[outcome]);
   } catch (error) {
-    setStatus(name + ': the bundled file could not be put back.');
+    setStatus(name + ': the bundled file could not be put back.', name + ': ' + error);
   }
 }
 
@@ -108,7 +145,29 @@ async function restorePrevious(name) {
     setStatus(`${name}: the previous version (${backups[0].name}) is back.` +
               (kept ? ` The one it replaced is kept as ${kept}.` : ''));
   } catch (error) {
-    setStatus(name + ': the previous version could not be put back.');
+    setStatus(name + ': the previous version could not be put back.', name + ': ' + error);
+  }
+}
+
+// Deletes a stored file once the player says so. A bundled file comes back as bundled. The
+// program running in this page (and in any other) reads the store afresh at each open, and its
+// own copy goes at the change (program_files.js), so it no longer sees the deleted file.
+async function deleteFile(name) {
+  const bundled = page.bundled.includes(name);
+  const stored = await page.store.entry(name);
+  if (!stored) return;
+  const question = `Delete ${name} (${described(stored)}) from this browser? ` +
+    (bundled ? 'The bundled file takes its place.' : 'It is then lost.');
+  if (!(await askToReplace(question, 'Delete'))) {
+    setStatus(name + ': the stored file is kept.');
+    return;
+  }
+  try {
+    await storing(() => page.store.remove(name));
+    if (bundled) await storing(() => page.store.seed([name], fetchBundled));
+    setStatus(name + (bundled ? ': deleted; the bundled file is back.' : ': deleted.'));
+  } catch (error) {
+    setStatus(name + ' could not be deleted.', name + ': ' + error);
   }
 }
 
@@ -116,7 +175,10 @@ function button(text, action) {
   const element = document.createElement('button');
   element.type = 'button';
   element.textContent = text;
-  element.addEventListener('click', action);
+  element.addEventListener('click', () => {
+    clearStatus();
+    action();
+  });
   return element;
 }
 
@@ -173,7 +235,11 @@ async function showFiles() {
     const state = row.insertCell();
     if (fault) {
       row.dataset.damaged = 'true';
-      state.textContent = 'damaged: ' + fault;
+      const more = document.createElement('details');
+      const summary = document.createElement('summary');
+      summary.textContent = 'details';
+      more.append(summary, fault);
+      state.append('damaged: ' + unreadable(file.name) + ' ', more);
     }
     const actions = row.insertCell();
     actions.append(button('Download', () => download(file.name)));
@@ -183,17 +249,18 @@ async function showFiles() {
     if (files.some((other) => isBackupOf(file.name, other.name))) {
       actions.append(' ', button('Restore the previous version', () => restorePrevious(file.name)));
     }
+    actions.append(' ', button('Delete', () => deleteFile(file.name)));
   }
 }
 
 // Uploads each file in turn; one that would replace a stored file with other bytes is stored
 // only when the player says so (an empty stored file is replaced without a question).
 async function upload(files) {
-  const lines = [];
+  const parts = [];
   const taken = [];
-  const say = (line) => {
-    lines.push(line);
-    setStatus(lines.join(' '));
+  const say = (text, detail = '') => {
+    parts.push({text, detail});
+    showStatus(parts);
   };
   for (const file of files) {
     if (!plainName.test(file.name)) {
@@ -203,7 +270,7 @@ async function upload(files) {
     const bytes = new Uint8Array(await file.arrayBuffer());
     const fault = await fileFault(file.name, bytes);
     if (fault) {
-      say(file.name + ' is not taken: ' + fault + '.');
+      say(file.name + ' is not taken: ' + unreadable(file.name) + '.', file.name + ': ' + fault + '.');
       continue;
     }
     try {
@@ -217,7 +284,7 @@ async function upload(files) {
         taken.push(file.name + (outcome === 'same' ? ' (the same as the stored file)' : ''));
       }
     } catch (error) {
-      say(file.name + ' could not be stored in this browser.');
+      say(file.name + ' could not be stored in this browser.', file.name + ': ' + error);
     }
   }
   if (taken.length > 0) say('Uploaded: ' + taken.join(', ') + '.');
@@ -236,6 +303,7 @@ export function toggle(fromKeyboard) {
 }
 
 document.getElementById('upload').addEventListener('change', (event) => {
+  clearStatus();
   upload(Array.from(event.target.files)).finally(() => { event.target.value = ''; });
 });
 

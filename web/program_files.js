@@ -41,6 +41,12 @@ async function openStore(module) {
   page.store = store;
   share.storeOpened(store);
   store.onChange((change) => changeListeners.forEach((listener) => listener(change)));
+  // A file deleted in the Files panel (of this page or another) goes from the program's file
+  // system too, so that nothing the program asks of it afterwards finds the old copy.
+  store.onChange((change) => {
+    const path = playDirectory + '/' + change.name;
+    if (change.removed && !change.name.includes('/') && FS.analyzePath(path).exists) FS.unlink(path);
+  });
   try {
     // Every bundled file that the store lacks or holds empty.
     await store.seed(page.bundled, fetchBundled);

@@ -14,14 +14,14 @@ import {loadTouchPad} from './stage.js';
 import * as share from './share.js';
 
 // The query as the program's command line: ?level=N, ?continue=1, ?sound=1, ?file=NAME, ?lang=CODE;
-// the classic keys and language switches.
+// the sound, classic keys and language switches.
 function programArguments() {
   const args = [];
   if (page.classicKeys) args.push('--classic-keys');
   if (page.language) args.push('--language', page.language);
   if (program === 'kvaplin' && query.get('continue') === '1') args.push('--continue');
   if (query.has('level') && (program === 'kvaplin' || program === 'kvedit')) args.push('--level', query.get('level'));
-  if (program === 'kvaplin' && query.has('sound')) args.push(query.get('sound') === '1' ? '--sound' : '--no-sound');
+  if (page.sound || (program === 'kvaplin' && query.has('sound'))) args.push(page.sound ? '--sound' : '--no-sound');
   if (program === 'obredit' && query.has('file')) args.push('--', query.get('file'));
   return args;
 }
@@ -109,7 +109,7 @@ document.getElementById('files-button').addEventListener('click', (event) => {
 const module = {
   canvas,
   arguments: programArguments(),
-  sound: program === 'kvaplin' && query.get('sound') === '1',
+  sound: page.sound,
   preRun: [() => openPlayDirectory(module)],
   print: (line) => console.log(line),
   printErr: (line) => {

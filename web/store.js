@@ -5,7 +5,7 @@
 //
 //   import {openStore, programFiles, absolutePath, answer} from './store.js';
 //   const store = await openStore();
-//   await store.list()                  -> [{name, size, modified}], sorted by name
+//   await store.list()                  -> [{name, size, modified}], in number order (inNumberOrder)
 //   await store.read(name)              -> Uint8Array, or null when there is no such file
 //   await store.entry(name)             -> {name, bytes, size, modified}, or null
 //   await store.write(name, bytes)      stores one file (the later write of a name wins)
@@ -103,6 +103,21 @@ async function olderFiles() {
   }
 }
 
+// Names in the order a player counts them: uroven2.ur before uroven10.ur, the digits of a name
+// compared as numbers and the rest letter by letter (byte order, so that it is the same in every
+// browser and language).
+export function inNumberOrder(a, b) {
+  const parts = (name) => name.match(/[0-9]+|[^0-9]+/g) || [];
+  const [x, y] = [parts(a), parts(b)];
+  for (let i = 0; i < Math.min(x.length, y.length); i++) {
+    if (x[i] === y[i]) continue;
+    const numbers = /^[0-9]/.test(x[i]) && /^[0-9]/.test(y[i]);
+    if (numbers && BigInt(x[i]) !== BigInt(y[i])) return BigInt(x[i]) < BigInt(y[i]) ? -1 : 1;
+    return x[i] < y[i] ? -1 : 1;
+  }
+  return x.length - y.length || (a < b ? -1 : a > b ? 1 : 0);
+}
+
 function record(name, bytes, modified = Date.now()) {
   const copy = new Uint8Array(bytes);  // the store keeps its own bytes
   return {name, bytes: copy, size: copy.length, modified};
@@ -172,7 +187,7 @@ class Store {
     const transaction = this.database.transaction(filesStore, 'readonly');
     const records = await request(transaction.objectStore(filesStore).getAll());
     return records.map(({name, size, modified}) => ({name, size, modified}))
-      .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+      .sort((a, b) => inNumberOrder(a.name, b.name));
   }
 
   async read(name) {

@@ -1,5 +1,5 @@
-// The switches in the page's header, which a program takes only at its start: Sound (the query's
-// ?sound=1) and Classic keys (kept in this browser) for the game, and the language of all three
+// The switches in the page's header, which a program takes only at its start: Sound and Classic
+// keys (both kept in this browser; the query's ?sound=1 or ?sound=0 for one visit) for the game, and the language of all three
 // programs (kept in this browser; the query's ?lang=CODE for one visit). A change starts the
 // program again, at once while nothing has been played, else only when the player says so. Start
 // again (Enter after the end) is here too.
@@ -31,6 +31,28 @@ function setClassicKeys(on) {
 }
 
 page.classicKeys = program === 'kvaplin' && classicKeysOn();
+
+// The "Sound" switch, kept in this browser as the classic keys are; the query's ?sound=1 or
+// ?sound=0 holds for that visit alone.
+const soundItem = 'kvaplin.sound';
+
+function storedSound() {
+  try {
+    return localStorage.getItem(soundItem) === '1';
+  } catch (error) {
+    return false;
+  }
+}
+
+function setSound(on) {
+  try {
+    localStorage.setItem(soundItem, on ? '1' : '0');
+  } catch (error) {
+    console.error(program + ': the switch could not be kept in this browser: ' + error);
+  }
+}
+
+page.sound = program === 'kvaplin' && (query.has('sound') ? query.get('sound') === '1' : storedSound());
 
 // The languages the programs are built with; the first one they show when none is chosen.
 const languageSwitch = document.getElementById('language');
@@ -92,14 +114,11 @@ function askBeforeRestart(what, restartWith, keepAsItWas) {
 if (program === 'kvaplin') {
   const soundSwitch = document.getElementById('sound');
   document.getElementById('sound-switch').hidden = false;
-  soundSwitch.checked = query.get('sound') === '1';
+  soundSwitch.checked = page.sound;
   soundSwitch.addEventListener('change', () => {
     askBeforeRestart(soundSwitch.checked ? 'Sound on' : 'Sound off', () => {
-      if (soundSwitch.checked) {
-        query.set('sound', '1');
-      } else {
-        query.delete('sound');
-      }
+      setSound(soundSwitch.checked);
+      query.delete('sound');
       page.storing.then(() => { location.search = query.toString(); });
     }, () => { soundSwitch.checked = !soundSwitch.checked; });
   });

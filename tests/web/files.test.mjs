@@ -7,7 +7,8 @@ import assert from 'node:assert/strict';
 import {readFile, writeFile, mkdtemp, rm, readdir} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
-import {serveSiteInBrowser, openProgram, press, siteDirectory, patience, sleep, storedFile, storeFile, fetched} from './lib.mjs';
+import {serveSiteInBrowser, openProgram, press, siteDirectory, patience, sleep, storedFile, storeFile, fetched,
+        waitForPixels} from './lib.mjs';
 
 const site = serveSiteInBrowser();
 let scratch;
@@ -95,7 +96,12 @@ test('the panel lists the seeded play directory, downloads a file and takes an u
   await page.close();
 });
 
-const statusLine = (page) => page.$eval('#files-status', (element) => element.textContent);
+// The status line in the player's words, and the readers' details behind its toggle.
+const statusParts = (page) => page.$eval('#files-status', (element) => ({
+  line: Array.from(element.childNodes).filter((node) => node.nodeType === Node.TEXT_NODE)
+    .map((node) => node.textContent).join(''),
+  details: Array.from(element.querySelectorAll('details p'), (line) => line.textContent),
+}));
 
 test('an upload that the game or an editor would not read whole is refused with the reason', async () => {
   const page = await openProgram(site.browser, site.url + 'kvaplin.html');
@@ -105,11 +111,11 @@ test('an upload that the game or an editor would not read whole is refused with 
     // 5,120 random bytes as level 1: refused for their size, or for their header when that is
     // beyond the map.
     {name: 'uroven1.ur', bytes: randomBytes(5120),
-     reason: /^uroven1\.ur is not taken: (5120 bytes, but a level file|its header gives a level of)/},
+     reason: /^uroven1\.ur: (5120 bytes, but a level file|its header gives a level of)/},
     // A level of the right size whose header's width is beyond the map's 51 columns.
-    {name: 'uroven1.ur', bytes: levelWithHeader(60, 48), reason: /^uroven1\.ur is not taken: its header gives a level of 60 × 48/},
+    {name: 'uroven1.ur', bytes: levelWithHeader(60, 48), reason: /^uroven1\.ur: its header gives a level of 60 × 48/},
     // A 10 x 10 picture header with only 50 pixels.
-    {name: 'zed.obr', bytes: pictureBytes(9, 9, 50), reason: /^zed\.obr is not taken: 108 bytes, but a picture of this header needs 208/},
+    {name: 'zed.obr', bytes: pictureBytes(9, 9, 50), reason: /^zed\.obr: 108 bytes, but a picture of this header needs 208/},
   ];
   for (const {name, bytes, reason} of cases) {
     const file = path.join(scratch, name);
@@ -117,9 +123,11 @@ test('an upload that the game or an editor would not read whole is refused with 
     await input.uploadFile(file);
     await page.waitForFunction(() => /not taken/.test(document.getElementById('files-status').textContent),
                                {timeout: patience});
-    const line = await statusLine(page);
-    assert.match(line, reason);
-    assert.ok(!line.includes('\n'), 'one line');
+    const {line, details} = await statusParts(page);
+    assert.equal(line, `${name} is not taken: it is not a ${name.endsWith('.ur') ? 'level' : 'picture'} the game and ` +
+                       `the ${name.endsWith('.ur') ? 'level' : 'picture'} editor can read.`);
+    assert.equal(details.length, 1);
+    assert.match(details[0], reason);
     await page.evaluate(() => { document.getElementById('files-status').textContent = ''; });
   }
   assert.deepEqual(await storedFile(page, 'uroven1.ur'), await bundledFile('uroven1.ur'), 'level 1 is as it was');
@@ -140,8 +148,10 @@ test('the panel marks a damaged stored file, restores it, and an emptied one is 
   await storeFile(page, 'zed.obr', Buffer.from([0, 0, 0x20, 0x41, 0, 0, 0x20, 0x41, 9, 0]));  // 11 x 11, one pixel
   await openFilesPanel(page);
   await page.waitForSelector('#file-list tr[data-name="zed.obr"][data-damaged="true"]', {timeout: patience});
-  assert.match(await page.$eval('#file-list tr[data-name="zed.obr"]', (row) => row.textContent),
-               /damaged: 10 bytes, but a picture of this header needs 250 bytes/);
+  const state = await page.$eval('#file-list tr[data-name="zed.obr"] td:nth-child(3)', (cell) => ({
+    line: cell.firstChild.textContent, detail: cell.querySelector('details').textContent}));
+  assert.equal(state.line, 'damaged: it is not a picture the game and the picture editor can read ');
+  assert.match(state.detail, /^details10 bytes, but a picture of this header needs 250 bytes/);
   assert.equal(await page.$('#file-list tr[data-name="ohen.obr"][data-damaged]'), null, 'a sound file is not marked');
 
   await page.click('#file-list tr[data-name="zed.obr"] button:nth-of-type(2)');
@@ -184,5 +194,61 @@ test('a bad level ends the game with its report on the page and in the console',
   assert.equal(await page.evaluate(() => window.kvaplin.page.exitStatus), 1);
   assert.match(await page.$eval('#ended-text', (element) => element.textContent), /Subscript out of range/);
   assert.equal(await page.$eval('#ended', (element) => element.hidden), false);
+  await page.close();
+});
+
+// Clicks `label` in the row of `name` and answers the question that follows with `yes` or Keep.
+async function rowAction(page, name, label, answer) {
+  const selector = `#file-list tr[data-name="${name}"] button`;
+  await page.waitForFunction((selector, label) => Array.from(document.querySelectorAll(selector))
+    .some((button) => button.textContent === label), {timeout: patience}, selector, label);
+  await page.$$eval(selector, (buttons, label) => buttons.find((button) => button.textContent === label).click(), label);
+  await page.waitForFunction(() => document.getElementById('replace-question').open, {timeout: patience});
+  await page.click(answer === 'yes' ? '#replace-yes' : '#replace-keep');
+}
+
+test('Delete asks, removes the file for the running program too, and a bundled file comes back', async () => {
+  // Level 13 is no bundled level: the game is started at it, and it is deleted before the game
+  // reads it. The game then finds no level 13: that is the end of the run of levels (its closing
+  // screen is green all over).
+  const page = await openProgram(site.browser, site.url + 'kvaplin.html');
+  await storeFile(page, 'uroven13.ur', await bundledFile('uroven1.ur'));
+  await storeFile(page, 'uroven1.ur', levelWithHeader(60, 48));
+  await page.goto(site.url + 'kvaplin.html?level=13', {waitUntil: 'load'});
+  await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0, {timeout: patience});
+  await openFilesPanel(page);
+
+  // The rows in number order.
+  const levels = (await page.$$eval('#file-list tbody tr', (rows) => rows.map((row) => row.dataset.name)))
+    .filter((name) => /^uroven[0-9]+\.ur$/.test(name)).map((name) => Number(name.slice(6, -3)));
+  assert.deepEqual(levels.slice(0, 13), Array.from({length: 13}, (_, i) => i + 1));
+  assert.deepEqual(levels, [...levels].sort((a, b) => a - b));
+
+  // Keep leaves it; Delete removes it from the store and from the program's own files.
+  await rowAction(page, 'uroven13.ur', 'Delete', 'keep');
+  await page.waitForFunction(() => document.getElementById('files-status').textContent === 'uroven13.ur: the stored file is kept.',
+                             {timeout: patience});
+  assert.deepEqual(await storedFile(page, 'uroven13.ur'), await bundledFile('uroven1.ur'));
+  await rowAction(page, 'uroven13.ur', 'Delete', 'yes');
+  await page.waitForFunction(() => document.getElementById('files-status').textContent === 'uroven13.ur: deleted.',
+                             {timeout: patience});
+  await page.waitForFunction(() => !document.querySelector('#file-list tr[data-name="uroven13.ur"]'), {timeout: patience});
+  assert.equal(await storedFile(page, 'uroven13.ur'), null);
+  assert.equal(await page.evaluate(() => FS.analyzePath('/play/uroven13.ur').exists), false);
+  await page.focus('#screen');
+  await press(page, 'Enter');  // "Hrat KVAPLIN"
+  await waitForPixels(page, [[2, 2, 2], [600, 440, 2]]);  // colour 2, green
+
+  // A bundled level deleted is the bundled one again, and the next action clears the line.
+  await rowAction(page, 'uroven1.ur', 'Delete', 'yes');
+  await page.waitForFunction(() => document.getElementById('files-status').textContent ===
+                             'uroven1.ur: deleted; the bundled file is back.', {timeout: patience});
+  assert.deepEqual(await storedFile(page, 'uroven1.ur'), await bundledFile('uroven1.ur'));
+  await page.waitForFunction(() => {  // Download, once the list shows it again
+    const download = document.querySelector('#file-list tr[data-name="zed.obr"] button');
+    download?.click();
+    return Boolean(download);
+  }, {timeout: patience});
+  assert.equal(await page.$eval('#files-status', (element) => element.textContent), '');
   await page.close();
 });
