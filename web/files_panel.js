@@ -290,13 +290,16 @@ async function upload(files) {
   if (taken.length > 0) say('Uploaded: ' + taken.join(', ') + '.');
 }
 
-// Opens the panel, or closes it when it is open.
-export function toggle() {
+// Opens the panel, or closes it when it is open. Opened from the keyboard, the panel takes the
+// focus, so that Tab goes on among its controls.
+export function toggle(fromKeyboard) {
   const panel = document.getElementById('files');
   panel.hidden = !panel.hidden;
   document.getElementById('files-button').setAttribute('aria-expanded', String(!panel.hidden));
   listFiles();
-  if (!panel.hidden) panel.scrollIntoView();
+  if (panel.hidden) return;
+  panel.scrollIntoView();
+  if (fromKeyboard) panel.focus();
 }
 
 document.getElementById('upload').addEventListener('change', (event) => {

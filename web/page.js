@@ -7,6 +7,8 @@ export const program = document.body.dataset.program;
 export const query = new URLSearchParams(location.search);
 export const canvas = document.getElementById('screen');
 export const stage = document.getElementById('stage');
+// The play surface: the stage and the touch pad, which full screen shows together.
+export const surface = document.getElementById('surface');
 export const playDirectory = '/play';
 // A file name that the pages take: a plain name in the play directory.
 export const plainName = /^[A-Za-z0-9][A-Za-z0-9._-]{0,63}$/;

@@ -10,7 +10,7 @@
 //   screen.reserve(taker)     counts the space taker() takes from the stage, {width, height} in
 //                             CSS pixels (the touch pad)
 // (window.kvaplin.screen for tests.)
-import {hooks, canvas, stage} from './page.js';
+import {hooks, canvas, stage, surface} from './page.js';
 
 const screenWidth = 640;
 const screenHeight = 480;
@@ -40,15 +40,27 @@ function taken() {
   return sum;
 }
 
+// The bars the page shows around the surface, which the screen leaves room for: the header and
+// a question above it, the share bar (its lines, not the QR code under them), a program's notice
+// and the end box
+// under it.
+const bars = ['header', '#restart-question', '#share', '#notice', '#ended'].map((selector) => document.querySelector(selector));
+function barsHeight() {
+  const qrCode = document.getElementById('share-qr');
+  return bars.reduce((sum, bar) => sum + bar.offsetHeight, 0) - (qrCode ? qrCode.offsetHeight : 0);
+}
+
+// In full screen, the row of the button that leaves it, when it has one.
+const leaveButton = document.getElementById('leave-fullscreen');
+const leaveRow = () => (getComputedStyle(leaveButton).position === 'static' ? leaveButton.offsetHeight + 12 : 0);
+
 // The space for the screen, in CSS pixels.
 function space() {
-  const full = document.fullscreenElement === stage;
-  // The header above the stage, and the end box under it once it shows.
-  const header = document.querySelector('header').offsetHeight + document.getElementById('ended').offsetHeight;
+  const full = document.fullscreenElement === surface;
   const reserved = taken();
   const width = (full ? window.innerWidth : document.documentElement.clientWidth) - reserved.width;
-  const height = (full ? window.innerHeight : Math.max(240, window.innerHeight - header)) - reserved.height;
-  return {full, width: Math.max(1, width), height: Math.max(1, height)};
+  const height = (full ? window.innerHeight - leaveRow() : window.innerHeight - barsHeight()) - reserved.height;
+  return {full, width: Math.max(1, width), height: Math.max(120, height)};
 }
 
 screen.fit = function () {
@@ -100,6 +112,9 @@ screen.frameShown = function () {
 };
 
 window.addEventListener('resize', screen.fit);
+// A bar that comes, goes or changes its height.
+const barWatch = new ResizeObserver(() => screen.fit());
+for (const bar of bars) barWatch.observe(bar);
 // A change of the device pixel ratio (zoom, another monitor) without a resize.
 const watchRatio = () => {
   matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {

@@ -8,7 +8,7 @@
 // starts, storeOpened(...), programSaved(...) and programEnded(...). The game records every run
 // (into its file system, not the player's files), so that "Share this run" can offer it at the
 // end. Both links are shown with a QR code (qr_code.js, loaded when the first link shows).
-import {hooks, program} from './page.js';
+import {hooks, page, program} from './page.js';
 import {bundledFiles, fetchBundled} from './bundle.js';
 import {openStore, absolutePath, answer, outsidePlayDirectory, scratchFolder} from './store.js';
 
@@ -291,6 +291,10 @@ async function openRunCode(FS, directory, args) {
 function refuse(reason) {
   state.status = 'refused';
   state.reason = reason;
+  // The program does not start: no line over the stage says otherwise.
+  page.refused = 'This link is refused: ' + reason + '.';
+  document.getElementById('loading').hidden = true;
+  document.getElementById('focus-hint').hidden = true;
   say('This link is refused: ' + reason + '. ', element('a', 'Play the game', {href: 'kvaplin.html'}));
   return false;
 }

@@ -2,18 +2,18 @@
 // it: no scrolling, history swipe, zoom, long-press menu or selection. The touch pad
 // (touch_pad.js) is not needed for the program's first frame: it loads after that frame, or at the
 // first touch when that comes sooner, and the first touch shows it.
-import {stage} from './page.js';
+import {surface} from './page.js';
 
-export function guardGestures(surface) {
-  surface.addEventListener('touchmove', (event) => event.preventDefault(), {passive: false});
-  surface.addEventListener('touchstart', (event) => {
-    // The text field and the page's own buttons over the screen ("Start again") keep their taps.
-    if (!event.target.closest('#pad-text, #ended')) event.preventDefault();
+function guardGestures(area) {
+  area.addEventListener('touchmove', (event) => event.preventDefault(), {passive: false});
+  area.addEventListener('touchstart', (event) => {
+    // The text field and the page's own controls on the surface keep their taps.
+    if (!event.target.closest('#pad-text, #leave-fullscreen, #refused')) event.preventDefault();
   }, {passive: false});
-  surface.addEventListener('contextmenu', (event) => event.preventDefault());
-  surface.addEventListener('selectstart', (event) => event.preventDefault());
+  area.addEventListener('contextmenu', (event) => event.preventDefault());
+  area.addEventListener('selectstart', (event) => event.preventDefault());
 }
-guardGestures(stage);
+guardGestures(surface);
 
 let touchPad = null;
 export function loadTouchPad() {

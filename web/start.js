@@ -97,9 +97,11 @@ function afterFirstFrame() {
 
 // The Files panel, loaded when it first opens.
 let filesPanel = null;
-document.getElementById('files-button').addEventListener('click', () => {
+document.getElementById('files-button').addEventListener('click', (event) => {
+  const fromKeyboard = event.detail === 0;
   filesPanel ??= import('./files_panel.js');
-  filesPanel.then((panel) => panel.toggle(), (error) => console.error('The Files panel could not be loaded: ' + error));
+  filesPanel.then((panel) => panel.toggle(fromKeyboard),
+                  (error) => console.error('The Files panel could not be loaded: ' + error));
 });
 
 // What the program's script takes from the page (its Module; the web host's side reads canvas,

@@ -11,7 +11,6 @@
 //   pad.shown   whether the pad is shown (window.kvaplin.pad for tests)
 import {hooks, program, canvas, stage} from './page.js';
 import {screen} from './screen_fit.js';
-import {guardGestures} from './stage.js';
 
 const repeatDelay = 500;
 const repeatInterval = 1000 / 30;
@@ -137,23 +136,19 @@ if (editor) {
 element.append(keys);
 stage.after(element);
 
-guardGestures(element);
-
 // The space the pad takes from the screen: below it upright; lying, its halves at the sides.
-const sides = {left: 0, right: 0};
+function lying() {
+  return pad.shown && window.innerWidth > window.innerHeight;
+}
 function layout() {
-  const lying = pad.shown && window.innerWidth > window.innerHeight;
   document.body.classList.toggle('pad-shown', pad.shown);
-  document.body.classList.toggle('pad-landscape', lying);
-  sides.left = lying ? Math.ceil(document.getElementById('pad-arrows').getBoundingClientRect().right) + 8 : 0;
-  sides.right = lying ? Math.ceil(window.innerWidth - document.getElementById('pad-keys').getBoundingClientRect().left) + 8 : 0;
-  document.body.style.setProperty('--pad-left', sides.left + 'px');
-  document.body.style.setProperty('--pad-right', sides.right + 'px');
+  document.body.classList.toggle('pad-landscape', lying());
   screen.fit();
 }
+const sideWidth = (id) => Math.ceil(document.getElementById(id).getBoundingClientRect().width) + 16;
 function reserve() {
   if (!pad.shown) return {width: 0, height: 0};
-  if (document.body.classList.contains('pad-landscape')) return {width: sides.left + sides.right, height: 0};
+  if (lying()) return {width: sideWidth('pad-arrows') + sideWidth('pad-keys'), height: 0};
   return {width: 0, height: element.getBoundingClientRect().height};
 }
 

@@ -112,11 +112,13 @@ echo "held_arrows: a running jump takes $jump_coins coins of the top row, with -
 
 # The press and the repeats that came while Right was held, with one more for the rounding.
 classic_presses=$((1 + (classic_held_ms > 660 ? (classic_held_ms - 660) / 40 + 1 : 0)))
-[[ $walked =~ ^[0-9]+$ ]] && [ "$walked" -ge 14 ] || fail "Right held 1.0 s walked $walked cells, not at least 14"
-[[ $classic_walked =~ ^[0-9]+$ ]] && [ "$classic_walked" -le "$classic_presses" ] ||
+# Whether $1 is a whole number of at least $2 (at_least) or at most $2 (at_most).
+at_least() { [[ $1 =~ ^[0-9]+$ ]] && [ "$1" -ge "$2" ]; }
+at_most() { [[ $1 =~ ^[0-9]+$ ]] && [ "$1" -le "$2" ]; }
+at_least "$walked" 14 || fail "Right held 1.0 s walked $walked cells, not at least 14"
+at_most "$classic_walked" "$classic_presses" ||
   fail "with --classic-keys Right held $classic_held_ms ms walked $classic_walked cells, more than its $classic_presses presses"
-[[ $jump_coins =~ ^[0-9]+$ ]] && [ "$jump_coins" -ge 7 ] || fail "the running jump took $jump_coins coins, not at least 7"
-[[ $classic_jump_coins =~ ^[0-9]+$ ]] && [ "$classic_jump_coins" -le 2 ] ||
-  fail "with --classic-keys the running jump took $classic_jump_coins coins, more than 2"
+at_least "$jump_coins" 7 || fail "the running jump took $jump_coins coins, not at least 7"
+at_most "$classic_jump_coins" 2 || fail "with --classic-keys the running jump took $classic_jump_coins coins, more than 2"
 [ "$failures" -eq 0 ] || exit 1
 echo "held_arrows: ok"

@@ -34,13 +34,18 @@ keys Tab Return
 keys s; text one; keys Return
 text 2; keys Return
 
-for _ in $(seq 50); do [ -f uroven2.ur.bak ] && break; sleep 0.1; done
+# The title changes once the save is done; a busy machine is given 20 s for it.
+expected_title="kvedit - saved uroven2.ur; the older one is kept as uroven2.ur.bak"
+for _ in $(seq 200); do
+  title=$(xdotool getwindowname "$window")
+  [ "$title" = "$expected_title" ] && break
+  sleep 0.1
+done
+[ "$title" = "$expected_title" ] || fail "the window's title is: $title"
 cmp -s uroven2.ur.bak "$scratch/level-two" || fail "uroven2.ur.bak does not hold the bytes level 2 had"
 [ "$(od -An -tx1 -j $((8 + 2 * (3 * 49 + 4))) -N 2 uroven2.ur | tr -d ' ')" = 0100 ] ||
   fail "cell (3, 4) of the saved level is not 1"
 cmp -s <(head -c 8 uroven1.ur) <(head -c 8 uroven2.ur) || fail "the saved level has another header"
-title=$(xdotool getwindowname "$window")
-[ "$title" = "kvedit - saved uroven2.ur; the older one is kept as uroven2.ur.bak" ] || fail "the window's title is: $title"
 
 keys End
 wait_for_exit "$program_pid" 5 || fail "End did not end kvedit"

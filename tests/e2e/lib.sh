@@ -112,8 +112,12 @@ play_frame_script() {
     case $step in
       '' | '#'*) ;;
       key)
-        # shellcheck disable=SC2086  # the key names are words
-        xdotool key --delay 150 $rest
+        # Each key let go at once, 150 ms apart: a press, as the headless host has it, and shorter
+        # than a tick, so that the game's held arrows step once for it.
+        for name in $rest; do
+          xdotool keydown "$name" keyup "$name"
+          sleep 0.15
+        done
         sleep 0.15 ;;
       type) xdotool type --delay 150 "$rest"; sleep 0.15 ;;
       click)

@@ -66,6 +66,8 @@ test('on a touch screen the switch set by a tap holds after a reload', async () 
   await programStarted(page);
   assert.deepEqual(await switchState(page), {shown: true, checked: false, stored: null, option: false});
 
+  // (A phone's header holds its switches under the Menu button.)
+  if (await page.$eval('#classic-keys', (box) => box.getClientRects().length === 0)) await page.tap('#page-menu');
   await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.tap('#classic-keys')]);
   await programStarted(page);
   assert.deepEqual(await switchState(page), {shown: true, checked: true, stored: '1', option: true});

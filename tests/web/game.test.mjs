@@ -153,7 +153,7 @@ test('the canvas fills the window\'s width or height, and F11 and the button tog
 
   await press(page, 'F11', 400);
   seen = await layout();
-  assert.equal(seen.full, 'stage');
+  assert.equal(seen.full, 'surface');
   assert.ok(Math.abs(seen.width - 1400) <= 1 || Math.abs(seen.height - 1100) <= 1, JSON.stringify(seen));
   assert.equal(seen.focus, 'screen', 'the keys still reach the program');
   await press(page, 'F11', 400);

@@ -104,7 +104,11 @@ test('every button of the pad is on the page, phones and tablets, upright and ly
     for (const name of ['kvaplin.html', 'kvedit.html', 'obredit.html']) {
       const page = await openOn(device, name);
       await firstTouch(page);
+      // (A small phone leaves out the editors' digits: its text field types them.)
       const outside = await page.$$eval('#pad button, #pad input', (elements) => elements.filter((element) => {
+        const small = window.innerHeight <= 400 || window.innerWidth <= 400 && window.innerHeight <= 700;
+        if (element.closest('#pad-digits') && small &&
+            getComputedStyle(document.getElementById('pad-digits')).display === 'none') return false;
         const box = element.getBoundingClientRect();
         return box.left < 0 || box.top < 0 || box.right > window.innerWidth + 0.5 || box.bottom > window.innerHeight + 0.5 ||
           box.width < 30 || box.height < 30;
@@ -126,30 +130,68 @@ test('every button of the pad is on the page, phones and tablets, upright and ly
   }
 });
 
-test('level 1 played to its door by taps alone on a phone', async () => {
-  const page = await openOn(phone, 'kvaplin.html');
-  await firstTouch(page);
-  await tap(page, 'Enter');
-  await sleep(300);
-  const firstTitle = await introTitle(page);
-  await waitForPixels(page, playScreen);
-  await settled(page);
-  // From the start cell (2, 5) right along the coins of row 5 to column 41, where the figure falls
-  // through the coins below to row 12; right to the coin at column 45, left along row 12 to
-  // column 6, down the coins there to row 19; left to its first coin, then right along the coins
-  // to the door at column 40.
-  for (const [label, steps] of [['Right', 39], ['Right', 4], ['Left', 39], ['Left', 2], ['Right', 36]]) {
-    await tap(page, repeat(label, steps));
-    await settled(page);
+// A phone of the smallest size the pages are made for.
+const smallPhone = {name: '320 x 480 phone', userAgent: KnownDevices['iPhone SE'].userAgent,
+                    viewport: {width: 320, height: 480, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+                               isLandscape: false}};
+
+// Taps a control of the page, first opening the header's menu where a small screen folds it.
+async function tapControl(page, selector) {
+  if (await page.$eval(selector, (element) => element.getClientRects().length === 0)) {
+    const menu = await (await page.$('#page-menu')).boundingBox();
+    await page.touchscreen.tap(menu.x + menu.width / 2, menu.y + menu.height / 2);
   }
-  // The door: the next level's intro, with another title.
-  await page.waitForFunction(() => {
-    const data = document.getElementById('screen').getContext('2d').getImageData(50, 50, 1, 1).data;
-    return data[0] === 0 && data[1] === 0 && data[2] === 0;
-  }, {timeout: patience});
-  assert.notEqual(await introTitle(page), firstTitle, 'level 2\'s intro');
-  assert.deepEqual(page.errors, []);
-  await page.close();
+  const box = await (await page.$(selector)).boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+test('level 1 played to its door by taps alone in full screen, on a small phone and a phone lying', async () => {
+  for (const device of [smallPhone, KnownDevices['Pixel 5 landscape']]) {
+    const page = await openOn(device, 'kvaplin.html');
+    await firstTouch(page);
+    await tapControl(page, '#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'surface', {timeout: patience});
+    // The whole play surface is there: the screen, every key of the pad and the way out, none over
+    // another and all in the window.
+    const boxes = await page.$$eval('#screen, #pad button, #leave-fullscreen', (elements) => elements.map((element) => {
+      const box = element.getBoundingClientRect();
+      return {name: element.id || element.getAttribute('aria-label'), left: box.left, top: box.top, right: box.right,
+              bottom: box.bottom};
+    }));
+    const viewport = page.viewport();
+    for (const box of boxes) {
+      assert.ok(box.left >= 0 && box.top >= 0 && box.right <= viewport.width + 0.5 && box.bottom <= viewport.height + 0.5 &&
+                box.right > box.left, `${device.name}: ${JSON.stringify(box)} in the window`);
+      for (const other of boxes) {
+        const apart = other === box || box.right <= other.left + 1 || other.right <= box.left + 1 ||
+          box.bottom <= other.top + 1 || other.bottom <= box.top + 1;
+        assert.ok(apart, `${device.name}: ${box.name} and ${other.name} do not overlap`);
+      }
+    }
+    await tap(page, 'Enter');
+    await sleep(300);
+    const firstTitle = await introTitle(page);
+    await waitForPixels(page, playScreen);
+    await settled(page);
+    // From the start cell (2, 5) right along the coins of row 5 to column 41, where the figure falls
+    // through the coins below to row 12; right to the coin at column 45, left along row 12 to
+    // column 6, down the coins there to row 19; left to its first coin, then right along the coins
+    // to the door at column 40.
+    for (const [label, steps] of [['Right', 39], ['Right', 4], ['Left', 39], ['Left', 2], ['Right', 36]]) {
+      await tap(page, repeat(label, steps));
+      await settled(page);
+    }
+    // The door: the next level's intro, with another title.
+    await page.waitForFunction(() => {
+      const data = document.getElementById('screen').getContext('2d').getImageData(50, 50, 1, 1).data;
+      return data[0] === 0 && data[1] === 0 && data[2] === 0;
+    }, {timeout: patience});
+    assert.notEqual(await introTitle(page), firstTitle, `${device.name}: level 2's intro`);
+    await tapControl(page, '#leave-fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement === null, {timeout: patience});
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
 });
 
 test('Right held while Up is tapped: Up comes between the presses and repeats of Right', async () => {
@@ -286,7 +328,7 @@ test('a swipe over the screen goes back nowhere and scrolls nothing', async () =
   const gestures = await page.evaluate(() => window.gestures);
   assert.ok(gestures.moves > 0 && gestures.prevented === gestures.moves, JSON.stringify(gestures));
   assert.equal(await page.evaluate(() => window.scrollY), 0);
-  const actions = await page.evaluate(() => [getComputedStyle(document.getElementById('stage')).touchAction,
+  const actions = await page.evaluate(() => [getComputedStyle(document.getElementById('surface')).touchAction,
                                              getComputedStyle(document.getElementById('pad')).touchAction]);
   assert.deepEqual(actions, ['none', 'none']);
   assert.deepEqual(page.errors, []);
