@@ -11,6 +11,7 @@ import {showFocusHint} from './focus.js';
 import {toggleFullscreen} from './full_screen.js';
 import {screen} from './screen_fit.js';
 import {loadTouchPad} from './stage.js';
+import {screenTextChanged} from './screen_text.js';
 import * as share from './share.js';
 
 // The query as the program's command line: ?level=N, ?continue=1, ?sound=1, ?file=NAME, ?lang=CODE;
@@ -126,6 +127,7 @@ const module = {
     screen.frameShown();
   },
   toggleFullscreen,
+  onScreenText: screenTextChanged,
   onNotice: (text) => {
     page.notices.push(text);
     const line = document.getElementById('notice');
