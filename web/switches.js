@@ -22,9 +22,10 @@ function classicKeysOn() {
   }
 }
 
-function setClassicKeys(on) {
+// Keeps a switch (`item`) on or off in this browser.
+function keepSwitch(item, on) {
   try {
-    localStorage.setItem(classicKeysItem, on ? '1' : '0');
+    localStorage.setItem(item, on ? '1' : '0');
   } catch (error) {
     console.error(program + ': the switch could not be kept in this browser: ' + error);
   }
@@ -44,13 +45,6 @@ function storedSound() {
   }
 }
 
-function setSound(on) {
-  try {
-    localStorage.setItem(soundItem, on ? '1' : '0');
-  } catch (error) {
-    console.error(program + ': the switch could not be kept in this browser: ' + error);
-  }
-}
 
 page.sound = program === 'kvaplin' && (query.has('sound') ? query.get('sound') === '1' : storedSound());
 
@@ -117,7 +111,7 @@ if (program === 'kvaplin') {
   soundSwitch.checked = page.sound;
   soundSwitch.addEventListener('change', () => {
     askBeforeRestart(soundSwitch.checked ? 'Sound on' : 'Sound off', () => {
-      setSound(soundSwitch.checked);
+      keepSwitch(soundItem, soundSwitch.checked);
       query.delete('sound');
       page.storing.then(() => { location.search = query.toString(); });
     }, () => { soundSwitch.checked = !soundSwitch.checked; });
@@ -128,7 +122,7 @@ if (program === 'kvaplin') {
   classicKeysSwitch.checked = page.classicKeys;
   classicKeysSwitch.addEventListener('change', () => {
     askBeforeRestart(classicKeysSwitch.checked ? 'Classic keys on' : 'Classic keys off', () => {
-      setClassicKeys(classicKeysSwitch.checked);
+      keepSwitch(classicKeysItem, classicKeysSwitch.checked);
       restart();
     }, () => { classicKeysSwitch.checked = !classicKeysSwitch.checked; });
   });

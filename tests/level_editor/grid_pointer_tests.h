@@ -78,9 +78,9 @@ TYPED_TEST_P(GridPointer, AClickOnTheGridMovesTheCursorAsTheArrowsWould) {
 
 TYPED_TEST_P(GridPointer, AClickBesideTheGridAndSwatchChangesNothing) {
     const console::Frame untouched = this->screen_after([](auto&) {});
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{482, 5}, {560, 300}, {639, 479}, {488, 40}, {602, 40}, {545, 62}}) {
-        SCOPED_TRACE(testing::Message() << x << ", " << y);
-        EXPECT_EQ(this->screen_after([&](auto& host) { test::click(host, x, y); }), untouched);
+    for (const std::pair<int, int>& place : std::vector<std::pair<int, int>>{{482, 5}, {560, 300}, {639, 479}, {488, 40}, {602, 40}, {545, 62}}) {
+        SCOPED_TRACE(testing::Message() << place.first << ", " << place.second);
+        EXPECT_EQ(this->screen_after([&](auto& host) { test::click(host, place.first, place.second); }), untouched);
     }
 }
 

@@ -165,7 +165,9 @@ test('the sound switch asks before it starts a game in progress again', async ()
   await page.click('#sound');
   await page.waitForSelector('#restart-question:not([hidden])', {timeout: patience});
   await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#restart-yes')]);
-  assert.equal(new URL(page.url()).search, '?sound=1');
+  await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0, {timeout: patience});
+  assert.deepEqual(await page.evaluate(() => [window.Module.sound, localStorage.getItem('kvaplin.sound')]), [true, '1']);
+  await page.evaluate(() => localStorage.removeItem('kvaplin.sound'));
   await page.close();
 });
 

@@ -16,6 +16,7 @@
 #include "console/keys/held_key_repeat.h"
 #include "console/keys/key_assembly.h"
 #include "console/keys/web_keys.h"
+#include "console/hosts/web/web_gamepads.h"
 
 // The page's side, in web_host.js.
 extern "C" {
@@ -41,11 +42,14 @@ namespace {
 
 // The canvas that the keys come from.
 constexpr const char* canvas = "#screen";
+// The browser tells nothing of a controller's buttons: while one is there, the host looks at it
+// at least this often, even when the program sleeps longer.
+constexpr Instant controller_look_interval = std::chrono::milliseconds(10);
 
 }  // namespace
 
 struct WebHost::State {
-    State(bool resume_held_key_repeat, bool pointer);
+    State(bool resume_held_key_repeat, bool pointer, GamepadKeys gamepad_buttons);
     ~State();
     State(const State&) = delete;
     State& operator=(const State&) = delete;
@@ -59,7 +63,8 @@ struct WebHost::State {
     void key_up(const EmscriptenKeyboardEvent& event);
     static int key_number(const EmscriptenKeyboardEvent& event);
     bool has_events(Instant when) const {
-        return keys.has_ready(when) || held_keys.has_ready(when) || (pointer && kv_pointer_waiting() != 0);
+        return keys.has_ready(when) || held_keys.has_ready(when) || gamepads.has_ready(when) ||
+               (pointer && kv_pointer_waiting() != 0);
     }
     std::vector<PointerEvent> take_pointer();
     void schedule_sound();
@@ -68,6 +73,7 @@ struct WebHost::State {
     KeyAssembler keys;
     // The browser does not tell its keyboard's repeat; the usual delay and rate stand for it.
     HeldKeyRepeat held_keys;
+    web::WebGamepads gamepads;
     // The canvas's pixels: red, green, blue and alpha bytes in memory.
     std::vector<std::uint32_t> rgba = std::vector<std::uint32_t>(screen_width * screen_height);
     ToneSource* sound = nullptr;
@@ -77,8 +83,8 @@ struct WebHost::State {
     bool ended = false;
 };
 
-WebHost::State::State(bool resume_held_key_repeat, bool pointer)
-    : held_keys(KeyRepeat{}, resume_held_key_repeat), pointer(pointer) {
+WebHost::State::State(bool resume_held_key_repeat, bool pointer, GamepadKeys gamepad_buttons)
+    : held_keys(KeyRepeat{}, resume_held_key_repeat), gamepads(gamepad_buttons, KeyRepeat{}), pointer(pointer) {
     if (pointer) kv_listen_pointer();
     emscripten_set_keydown_callback(canvas, this, true,
                                     [](int, const EmscriptenKeyboardEvent* event, void* state) -> EM_BOOL {
@@ -172,8 +178,8 @@ void WebHost::State::schedule_sound() {
     kv_schedule_tones(flat.data(), static_cast<int>(scheduled.size()), start + hidden);
 }
 
-WebHost::WebHost(bool resume_held_key_repeat, bool pointer)
-    : state_(std::make_unique<State>(resume_held_key_repeat, pointer)) {}
+WebHost::WebHost(bool resume_held_key_repeat, bool pointer, GamepadKeys gamepad_buttons)
+    : state_(std::make_unique<State>(resume_held_key_repeat, pointer, gamepad_buttons)) {}
 
 WebHost::~WebHost() = default;
 
@@ -189,9 +195,16 @@ void WebHost::present(const Frame& frame) {
 HostEvents WebHost::take_events() {
     state_->schedule_sound();
     const Instant now = state_->now();
+    if (!state_->ended) state_->gamepads.look(now);
     HostEvents events{state_->keys.take_ready(now), false, {}, state_->take_pointer()};
+    for (KeyPress& press : state_->gamepads.take_ready(now)) events.presses.push_back(std::move(press));
     for (KeyPress& press : state_->held_keys.take_ready(now)) events.presses.push_back(std::move(press));
     events.held = state_->held_keys.held_texts();
+    for (std::string& text : state_->gamepads.held_texts()) {
+        if (!events.held) events.held.emplace();
+        std::erase(*events.held, text);
+        events.held->push_back(std::move(text));
+    }
     return events;
 }
 
@@ -202,10 +215,13 @@ void WebHost::sleep_until(Instant deadline) {
     state.schedule_sound();
     for (;;) {
         const Instant now = state.now();
+        if (!state.ended) state.gamepads.look(now);
         if (state.has_events(now) || now >= deadline) return;
         Instant wake = deadline;
         if (const auto text_deadline = state.keys.next_deadline()) wake = std::min(wake, *text_deadline);
         if (const auto repeat = state.held_keys.next_deadline()) wake = std::min(wake, *repeat);
+        if (const auto repeat = state.gamepads.next_deadline()) wake = std::min(wake, *repeat);
+        if (state.gamepads.any_connected()) wake = std::min(wake, now + controller_look_interval);
         kv_sleep(std::chrono::duration<double, std::milli>(wake - now).count());
         // After a hidden spell the page has stopped the tones: they are given again from here.
         state.schedule_sound();

@@ -23,12 +23,12 @@ namespace {
 namespace console {
 
 // The page places and scales the canvas itself, so of the window settings only the keys' repeat
-// and the pointer count here, and the page takes no game controllers.
-int run_in_window(std::string_view program_name, const WindowSettings& settings, GamepadKeys,
+// and the pointer count here.
+int run_in_window(std::string_view program_name, const WindowSettings& settings, GamepadKeys gamepad_buttons,
                   std::function<void(Console&)> program) {
     int status = 1;
     try {
-        WebHost host(settings.resume_held_key_repeat, settings.pointer);
+        WebHost host(settings.resume_held_key_repeat, settings.pointer, gamepad_buttons);
         Console console(host, program_name);
         status = console.run([&] { program(console); });
     } catch (const std::exception& error) {
