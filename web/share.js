@@ -11,9 +11,9 @@
 import {hooks, page, program} from './page.js';
 import {bundledFiles, fetchBundled} from './bundle.js';
 import {openStore, absolutePath, answer, outsidePlayDirectory, scratchFolder} from './store.js';
+import {highestLevel} from './file_checker.js';
 
 const levelName = /^uroven([1-9][0-9]?)\.ur$/;
-const highestLevel = 99;
 const runRecording = scratchFolder + 'run.rec';
 const replayed = scratchFolder + 'replayed.rec';
 

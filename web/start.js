@@ -13,6 +13,7 @@ import {screen} from './screen_fit.js';
 import {loadTouchPad} from './stage.js';
 import {screenTextChanged} from './screen_text.js';
 import * as share from './share.js';
+import {highestLevel} from './file_checker.js';
 
 // The query as the program's command line: ?level=N, ?continue=1, ?sound=1, ?file=NAME, ?lang=CODE;
 // the sound, classic keys and language switches.
@@ -31,8 +32,8 @@ function programArguments() {
 function queryProblem() {
   if (query.has('level') && (program === 'kvaplin' || program === 'kvedit')) {
     const level = query.get('level');
-    if (!/^[0-9]{1,2}$/.test(level) || Number(level) < 1) {
-      return `There is no level '${level}'; levels are 1 to 99.`;
+    if (!/^[0-9]{1,2}$/.test(level) || Number(level) < 1 || Number(level) > highestLevel) {
+      return `There is no level '${level}'; levels are 1 to ${highestLevel}.`;
     }
   }
   if (program === 'kvaplin' && query.has('sound') && !['0', '1'].includes(query.get('sound'))) {
