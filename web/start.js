@@ -97,6 +97,15 @@ function afterFirstFrame() {
   import('./offline.js').then((offline) => offline.keep(), () => false).then(keptOffline);
 }
 
+// A newer build's worker taking over a page that a kept build runs: the page says so, with a
+// button that loads the new build.
+if (navigator.serviceWorker && navigator.serviceWorker.controller) {
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    document.getElementById('new-version').hidden = false;
+  }, {once: true});
+}
+document.getElementById('reload').addEventListener('click', () => page.storing.then(() => location.reload()));
+
 // The Files panel, loaded when it first opens.
 let filesPanel = null;
 document.getElementById('files-button').addEventListener('click', (event) => {
