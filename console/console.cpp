@@ -84,6 +84,7 @@ std::optional<PointerEvent> Console::poll_pointer() {
 void Console::present_screen() {
     if (!screen_changed_) return;
     host_.present(screen_);
+    if (text_cells_.taken_change()) host_.show_text(text_cells_.text());
     screen_changed_ = false;
 }
 

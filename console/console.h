@@ -35,14 +35,11 @@
 #include "console/files/numbers.h"
 #include "console/recording/recorded_input.h"
 #include "console/screen/sprite_block.h"
+#include "console/text/text_cells.h"
 #include "console/texts/text_ids.h"
 
 namespace console {
 
-inline constexpr int text_columns = 80;
-inline constexpr int text_rows = 30;
-inline constexpr int cell_width = 8;
-inline constexpr int cell_height = 16;
 inline constexpr int foreground_colour = 15;
 inline constexpr std::size_t key_buffer_capacity = 16;
 
@@ -193,6 +190,7 @@ private:
     std::unique_ptr<TonePlayer> tones_;
     std::size_t language_;  // an index into the catalogues
 
+    TextCells text_cells_;  // what the text grid shows, for readers of the screen's text
     Frame screen_{};
     bool graphics_mode_ = false;
     bool screen_changed_ = true;

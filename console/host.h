@@ -114,6 +114,10 @@ public:
     // a short confirmation that the 640 x 480 picture has no place for.
     virtual void show_notice(const std::string& text) { (void)text; }
 
+    // The text the screen shows, its rows as lines (console/text/text_cells.h), each time it has
+    // changed: for a reader of the screen who cannot see its pixels; a host may ignore it.
+    virtual void show_text(const std::string& text) { (void)text; }
+
     // The program has done one step of its own pace (the game: one tick), for whoever follows that
     // pace from outside (the web page tells its scripts); a host may ignore it.
     virtual void mark_step() {}

@@ -19,35 +19,35 @@ constexpr int largest_scale = 16;
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-std::string apply_fullscreen(Options& options, std::string_view) {
+std::optional<std::string> apply_fullscreen(Options& options, std::string_view) {
     options.window.fullscreen = true;
-    return "";
+    return std::nullopt;
 }
 
-std::string apply_windowed(Options& options, std::string_view) {
+std::optional<std::string> apply_windowed(Options& options, std::string_view) {
     options.window.fullscreen = false;
-    return "";
+    return std::nullopt;
 }
 
-std::string apply_save_settings(Options& options, std::string_view) {
+std::optional<std::string> apply_save_settings(Options& options, std::string_view) {
     options.save_settings = true;
-    return "";
+    return std::nullopt;
 }
 
-std::string apply_play_dir(Options& options, std::string_view value) {
+std::optional<std::string> apply_play_dir(Options& options, std::string_view value) {
     if (value.empty()) return "the folder's name is empty";
     options.play_dir = std::string(value);
-    return "";
+    return std::nullopt;
 }
 
-std::string apply_scale(Options& options, std::string_view value) {
+std::optional<std::string> apply_scale(Options& options, std::string_view value) {
     const std::optional<int> scale = whole_number(value, 1, largest_scale);
     if (!scale) return "not a whole number from 1 to " + std::to_string(largest_scale);
     options.window.scale = *scale;
-    return "";
+    return std::nullopt;
 }
 
-std::string apply_renderer(Options& options, std::string_view value) {
+std::optional<std::string> apply_renderer(Options& options, std::string_view value) {
     if (value == "software") {
         options.window.renderer = console::RendererChoice::software;
     } else if (value == "gpu") {
@@ -55,17 +55,17 @@ std::string apply_renderer(Options& options, std::string_view value) {
     } else {
         return "not software or gpu";
     }
-    return "";
+    return std::nullopt;
 }
 
-std::string apply_language(Options& options, std::string_view value) {
+std::optional<std::string> apply_language(Options& options, std::string_view value) {
     if (!console::language_index(value)) {
         std::string codes;
         for (const std::string_view code : console::language_codes()) codes += (codes.empty() ? "" : ", ") + std::string(code);
         return "not one of the languages built in (" + codes + ")";
     }
     options.language = std::string(value);
-    return "";
+    return std::nullopt;
 }
 
 std::string_view button_name(console::GamepadButton button) {
@@ -170,8 +170,8 @@ ParsedCommandLine parse_arguments(const Program& program, std::span<const std::s
             if (program.apply_operand == nullptr || operand_taken) {
                 return refused(program, "unexpected argument " + quoted(argument));
             }
-            if (std::string wrong = program.apply_operand(parsed.options, argument); !wrong.empty()) {
-                return refused(program, "bad " + std::string(program.operand_name) + " " + quoted(argument) + ": " + wrong);
+            if (const std::optional<std::string> wrong = program.apply_operand(parsed.options, argument)) {
+                return refused(program, "bad " + std::string(program.operand_name) + " " + quoted(argument) + ": " + *wrong);
             }
             operand_taken = true;
             continue;
@@ -202,8 +202,8 @@ ParsedCommandLine parse_arguments(const Program& program, std::span<const std::s
         } else {
             return refused(program, "option " + shown + " needs a value (" + std::string(spec->value_name) + ")");
         }
-        if (std::string wrong = spec->apply(parsed.options, value); !wrong.empty()) {
-            return refused(program, "bad value " + quoted(value) + " for option " + shown + ": " + wrong);
+        if (const std::optional<std::string> wrong = spec->apply(parsed.options, value)) {
+            return refused(program, "bad value " + quoted(value) + " for option " + shown + ": " + *wrong);
         }
     }
     return parsed;

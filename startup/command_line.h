@@ -32,8 +32,8 @@ struct Options {
     std::string language;               // the catalogue of the texts shown ("cs", "en"); "": the default
 };
 
-// Stores a value in the options. Returns what is wrong with the value, or "" when it is taken.
-using ApplyValue = std::string (*)(Options& options, std::string_view value);
+// Stores a value in the options. Returns what is wrong with the value, nothing when it is taken.
+using ApplyValue = std::optional<std::string> (*)(Options& options, std::string_view value);
 
 // One option: --name alone when value_name is empty, else --name VALUE or --name=VALUE.
 struct OptionSpec {

@@ -58,7 +58,7 @@ std::optional<fs::path> bundled_content_folder() {
     return content;
 }
 
-std::string seed_play_folder(const fs::path& content, const fs::path& folder) {
+std::optional<std::string> seed_play_folder(const fs::path& content, const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) return folder.string() + ": " + error.message();
@@ -78,10 +78,11 @@ std::string seed_play_folder(const fs::path& content, const fs::path& folder) {
             return failed.what();
         }
     }
-    return error ? content.string() + ": " + error.message() : "";
+    if (error) return content.string() + ": " + error.message();
+    return std::nullopt;
 }
 
-std::string enter_play_folder(Options& options, const std::optional<fs::path>& content, std::string& said) {
+std::optional<std::string> enter_play_folder(Options& options, const std::optional<fs::path>& content, std::string& said) {
     std::error_code error;
     std::optional<fs::path> folder;
     if (options.play_dir) {
@@ -90,16 +91,17 @@ std::string enter_play_folder(Options& options, const std::optional<fs::path>& c
     } else if (content && !holds_game_files(fs::current_path(error))) {
         folder = player_data_folder();
         if (!folder) return "this folder holds no game files, and neither XDG_DATA_HOME nor HOME is set for the player's";
-        if (std::string failed = seed_play_folder(*content, *folder); !failed.empty()) return failed;
+        if (std::optional<std::string> failed = seed_play_folder(*content, *folder)) return failed;
         said = "this folder holds no level or picture files: playing in " + folder->string() +
                " (--play-dir . plays here)";
     }
-    if (!folder) return "";
+    if (!folder) return std::nullopt;
     keep_in_start_folder(options.record, false);
     keep_in_start_folder(options.replay, true);
     keep_in_start_folder(options.play, true);
     fs::current_path(*folder, error);
-    return error ? folder->string() + ": " + error.message() : "";
+    if (error) return folder->string() + ": " + error.message();
+    return std::nullopt;
 }
 
 }  // namespace startup

@@ -26,13 +26,13 @@ std::optional<std::filesystem::path> bundled_content_folder();
 
 // Makes `folder` and copies each level and picture file of `content` into it that is not there or
 // is there but empty; a file with something in it and a symlink are left alone. Returns what went
-// wrong, "" when nothing did.
-std::string seed_play_folder(const std::filesystem::path& content, const std::filesystem::path& folder);
+// wrong, nothing when nothing did.
+std::optional<std::string> seed_play_folder(const std::filesystem::path& content, const std::filesystem::path& folder);
 
 // Changes into the play folder of this run as above. Relative names of recordings are taken where
-// the program was started. Returns the one line that says why the program cannot run ("" when it
-// can); `said` gets the line saying where an installed program plays.
-std::string enter_play_folder(Options& options, const std::optional<std::filesystem::path>& content,
-                              std::string& said);
+// the program was started. Returns the one line that says why the program cannot run (nothing when
+// it can); `said` gets the line saying where an installed program plays.
+std::optional<std::string> enter_play_folder(Options& options, const std::optional<std::filesystem::path>& content,
+                                             std::string& said);
 
 }  // namespace startup

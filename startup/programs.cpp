@@ -12,63 +12,65 @@ using formats::highest_level;
 using formats::lowest_level;
 constexpr double highest_speed = 100;
 
-std::string apply_level(Options& options, std::string_view value) {
+std::optional<std::string> apply_level(Options& options, std::string_view value) {
     options.level = whole_number(value, lowest_level, highest_level);
-    return options.level ? "" : "not a whole number from 1 to 99";
+    if (!options.level) return "not a whole number from 1 to 99";
+    return std::nullopt;
 }
 
-std::string apply_sound_on(Options& options, std::string_view) {
+std::optional<std::string> apply_sound_on(Options& options, std::string_view) {
     options.sound = true;
-    return "";
+    return std::nullopt;
 }
 
-std::string apply_sound_off(Options& options, std::string_view) {
+std::optional<std::string> apply_sound_off(Options& options, std::string_view) {
     options.sound = false;
-    return "";
+    return std::nullopt;
 }
 
-std::string apply_record(Options& options, std::string_view value) {
+std::optional<std::string> apply_record(Options& options, std::string_view value) {
     if (value.empty()) return "the file name is empty";
     options.record = std::string(value);
-    return "";
+    return std::nullopt;
 }
 
-std::string apply_replay(Options& options, std::string_view value) {
+std::optional<std::string> apply_replay(Options& options, std::string_view value) {
     if (value.empty()) return "the file name is empty";
     options.replay = std::string(value);
-    return "";
+    return std::nullopt;
 }
 
-std::string apply_play(Options& options, std::string_view value) {
+std::optional<std::string> apply_play(Options& options, std::string_view value) {
     if (value.empty()) return "the code is empty";
     options.play = std::string(value);
-    return "";
+    return std::nullopt;
 }
 
-std::string apply_speed(Options& options, std::string_view value) {
+std::optional<std::string> apply_speed(Options& options, std::string_view value) {
     options.speed = decimal_number(value, 0, highest_speed);
-    return options.speed ? "" : "not a number from 0 to 100 (digits with at most one point)";
+    if (!options.speed) return "not a number from 0 to 100 (digits with at most one point)";
+    return std::nullopt;
 }
 
-std::string apply_responsive_keys(Options& options, std::string_view) {
+std::optional<std::string> apply_responsive_keys(Options& options, std::string_view) {
     options.responsive_keys = true;
-    return "";
+    return std::nullopt;
 }
 
-std::string apply_classic_keys(Options& options, std::string_view) {
+std::optional<std::string> apply_classic_keys(Options& options, std::string_view) {
     options.responsive_keys = false;
-    return "";
+    return std::nullopt;
 }
 
-std::string apply_continue(Options& options, std::string_view) {
+std::optional<std::string> apply_continue(Options& options, std::string_view) {
     options.continue_play = true;
-    return "";
+    return std::nullopt;
 }
 
-std::string apply_picture_file(Options& options, std::string_view value) {
+std::optional<std::string> apply_picture_file(Options& options, std::string_view value) {
     if (value.empty()) return "the name is empty";
     options.file = std::string(value);
-    return "";
+    return std::nullopt;
 }
 
 constexpr std::array kvaplin_options{

@@ -82,11 +82,11 @@ bool is_value(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
 }
 
-// What is wrong with line `number`, "" when it is a setting (or a comment or blank) and was taken.
-std::string take_line(std::string_view line, int number, std::vector<SettingLine>& lines) {
+// What is wrong with line `number`, nothing when it is a setting (or a comment or blank) and was taken.
+std::optional<std::string> take_line(std::string_view line, int number, std::vector<SettingLine>& lines) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::string_view text = trimmed(line);
-    if (text.empty() || text.front() == '#') return "";
+    if (text.empty() || text.front() == '#') return std::nullopt;
     const std::string where = "line " + std::to_string(number) + ": ";
     const std::size_t equals = text.find('=');
     const std::string_view name = trimmed(text.substr(0, equals));
@@ -101,7 +101,7 @@ std::string take_line(std::string_view line, int number, std::vector<SettingLine
         return where + "'" + std::string(value) + "' is not a value of '" + std::string(name) + "'";
     }
     lines.push_back({std::string(name), std::string(value)});
-    return "";
+    return std::nullopt;
 }
 
 SettingsRead damaged(std::string what) { return {{}, std::move(what)}; }
@@ -130,7 +130,7 @@ std::vector<SettingLine> lines_to_save(const Program& program, const Options& op
     return lines;
 }
 
-std::string save_settings(const Program& program, const fs::path& path, const Options& options,
+std::optional<std::string> save_settings(const Program& program, const fs::path& path, const Options& options,
                           const std::vector<SettingLine>& lines) {
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
@@ -140,7 +140,7 @@ std::string save_settings(const Program& program, const fs::path& path, const Op
     } catch (const console::files::FileError& failed) {
         return "the settings are not saved: " + std::string(failed.what());
     }
-    return "";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -174,9 +174,8 @@ SettingsRead read_settings_file(const fs::path& path) {
     int number = 0;
     for (std::size_t start = 0; start < text->size();) {
         const std::size_t end = std::min(text->find('\n', start), text->size());
-        if (std::string wrong = take_line(std::string_view(*text).substr(start, end - start), ++number, read.lines);
-            !wrong.empty()) {
-            return damaged(std::move(wrong));
+        if (std::optional<std::string> wrong = take_line(std::string_view(*text).substr(start, end - start), ++number, read.lines)) {
+            return damaged(std::move(*wrong));
         }
         start = end + 1;
     }
@@ -205,15 +204,15 @@ ParsedCommandLine options_for_run(const Program& program, std::span<const std::s
     }
     ParsedCommandLine run = parse_arguments(program, arguments, remembered.options);
     const bool saving = run.action == Action::run && run.options.save_settings;
-    if (!read.damage.empty()) {
-        error += name + ": " + settings_file->string() + ": " + read.damage +
+    if (read.damage) {
+        error += name + ": " + settings_file->string() + ": " + *read.damage +
                  (saving ? "; --save-settings writes it anew\n" : "; its settings are ignored\n");
     }
     if (saving) {
         if (!settings_file) {
             error += name + ": the settings are not saved: neither XDG_CONFIG_HOME nor HOME is set\n";
-        } else if (std::string failure = save_settings(program, *settings_file, run.options, read.lines); !failure.empty()) {
-            error += name + ": " + failure + "\n";
+        } else if (const std::optional<std::string> failure = save_settings(program, *settings_file, run.options, read.lines)) {
+            error += name + ": " + *failure + "\n";
         }
     }
     return run;

@@ -30,7 +30,7 @@ struct SettingLine {
 
 struct SettingsRead {
     std::vector<SettingLine> lines;  // in the file's order; empty for a missing or damaged file
-    std::string damage;              // what is wrong with the file, "" when nothing is
+    std::optional<std::string> damage;  // what is wrong with the file, nothing when nothing is
 };
 
 SettingsRead read_settings_file(const std::filesystem::path& path);

@@ -39,14 +39,14 @@ int start(const Program& program, int argc, const char* const* argv, const Progr
     }
     console::write_text(stderr, error);
     std::string said;
-    if (const std::string refused = enter_play_folder(parsed.options, bundled_content_folder(), said); !refused.empty()) {
-        console::write_text(stderr, {program.name, ": ", refused, "\n"});
+    if (const std::optional<std::string> refused = enter_play_folder(parsed.options, bundled_content_folder(), said)) {
+        console::write_text(stderr, {program.name, ": ", *refused, "\n"});
         return console::end_without_window(2);
     }
     if (!said.empty()) console::write_text(stderr, {program.name, ": ", said, "\n"});
     if (check) {
-        if (const std::string refused = check(parsed.options); !refused.empty()) {
-            console::write_text(stderr, {program.name, ": ", refused, "\n"});
+        if (const std::optional<std::string> refused = check(parsed.options)) {
+            console::write_text(stderr, {program.name, ": ", *refused, "\n"});
             return console::end_without_window(2);
         }
     }

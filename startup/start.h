@@ -3,6 +3,8 @@
 // line at once, or else run the program in a window with the options read.
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "console/console.h"
 #include "startup/command_line.h"
@@ -11,9 +13,9 @@ namespace startup {
 
 using ProgramBody = std::function<void(console::Console& console, const Options& options)>;
 
-// Looks at the options read before any window opens and may change them; returns "" when the
-// program may run, else the one line that says why not.
-using OptionsCheck = std::function<std::string(Options& options)>;
+// Looks at the options read before any window opens and may change them; returns nothing when
+// the program may run, else the one line that says why not.
+using OptionsCheck = std::function<std::optional<std::string>(Options& options)>;
 
 // What main returns. A refusal of `check` is written to standard error after the program's name,
 // with status 2.

@@ -8,6 +8,7 @@ import {page, plainName, storing} from './page.js';
 import {fetchBundled} from './bundle.js';
 import {onStoreChange} from './program_files.js';
 import {keysToProgram} from './focus.js';
+import {fileChecker} from './file_checker.js';
 
 // The status line under the panel: what the last action did, in the player's words, with the
 // programs' own detail behind a "details" toggle under it. It clears at the next action, and
@@ -180,22 +181,6 @@ function button(text, action) {
     action();
   });
   return element;
-}
-
-// The programs' own readers, in a small module loaded when a file is first checked.
-let checker = null;
-function fileChecker() {
-  if (!checker) {
-    checker = new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = 'file_check.js';
-      script.onload = () => kvaplinFileCheck({noInitialRun: true, printErr: (line) => console.error(line)})
-        .then(resolve, reject);
-      script.onerror = () => reject(new Error('file_check.js could not be loaded'));
-      document.head.appendChild(script);
-    });
-  }
-  return checker;
 }
 
 // What keeps the game or an editor from reading `bytes` whole as the file `name`, or '' when

@@ -31,6 +31,7 @@ export const page = {
   classicKeys: false,
   language: '',       // the code of the language the program shows, '' for its default
   levelReached: null,
+  screenText: '',     // the text the program's screen shows, its rows as lines
   questions: [],      // the text of every question the Files panel asked
   notices: [],        // every notice the program showed beside its screen (an editor's "saved ...")
 };

@@ -6,6 +6,7 @@ import {page, program, query, playDirectory, setStatus, storing} from './page.js
 import {bundledFiles, fetchBundled} from './bundle.js';
 import {openStore as openTheStore, programFiles, absolutePath, answer, outsidePlayDirectory} from './store.js';
 import * as share from './share.js';
+import {levelReached as readLevelReached} from './file_checker.js';
 
 // Called with every store change while the store is open (the Files panel lists the files again).
 const changeListeners = [];
@@ -68,15 +69,14 @@ async function openStore(module) {
   };
 }
 
-// The highest level the game has reached in the play directory (its file postup.txt), or null.
+// The highest level the game has reached in the play directory (its file postup.txt), as the
+// game reads it, or null.
 async function levelReached() {
   try {
     const bytes = page.store ? await page.store.read('postup.txt') : null;
-    const text = bytes ? new TextDecoder().decode(bytes) : '';
-    if (!/^[0-9]{1,2}\n?$/.test(text)) return null;
-    const level = parseInt(text, 10);
-    return level >= 1 && level <= 99 ? level : null;
+    return bytes ? await readLevelReached(bytes) : null;
   } catch (error) {
+    console.error(program + ': the level reached could not be read: ' + error);
     return null;
   }
 }

@@ -44,7 +44,7 @@ function taken() {
 // a question above it, the share bar (its lines, not the QR code under them), a program's notice
 // and the end box
 // under it.
-const bars = ['header', '#restart-question', '#share', '#notice', '#ended'].map((selector) => document.querySelector(selector));
+const bars = ['header', '#restart-question', '#share', '#notice', '#new-version', '#ended'].map((selector) => document.querySelector(selector));
 function barsHeight() {
   const qrCode = document.getElementById('share-qr');
   return bars.reduce((sum, bar) => sum + bar.offsetHeight, 0) - (qrCode ? qrCode.offsetHeight : 0);

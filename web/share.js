@@ -11,9 +11,9 @@
 import {hooks, page, program} from './page.js';
 import {bundledFiles, fetchBundled} from './bundle.js';
 import {openStore, absolutePath, answer, outsidePlayDirectory, scratchFolder} from './store.js';
+import {highestLevel} from './file_checker.js';
 
 const levelName = /^uroven([1-9][0-9]?)\.ur$/;
-const highestLevel = 99;
 const runRecording = scratchFolder + 'run.rec';
 const replayed = scratchFolder + 'replayed.rec';
 
@@ -51,7 +51,13 @@ function readAddress() {
   }
   if (state.mode === 'play' && parts.includes('win')) state.mode = 'win';
 }
-if (program === 'kvaplin') readAddress();
+if (program === 'kvaplin') {
+  readAddress();
+  // A new link opened in this page (the address's #play= or #watch= changed): it plays at once.
+  window.addEventListener('hashchange', () => {
+    if (/^#(play|watch)=/.test(location.hash)) page.storing.then(() => location.reload());
+  });
+}
 
 // The worker, started when it is first asked; answers come back in order of the questions.
 let worker = null;
@@ -355,6 +361,27 @@ async function showQrCode(link, line) {
   window.addEventListener('resize', fit);
 }
 
+// A link as the share bar shows it: the field that holds it, Copy, and Share (the system's share
+// sheet) where the browser has one.
+function linkControls(link, title) {
+  const field = element('input', '', {id: 'share-link', readOnly: true, value: link, size: 60});
+  field.setAttribute('aria-label', 'The link');
+  const copy = button('Copy', 'share-copy', async () => {
+    field.select();
+    try {
+      await navigator.clipboard.writeText(link);
+      copy.textContent = 'Copied';
+    } catch (error) {
+      copy.textContent = document.execCommand && document.execCommand('copy') ? 'Copied' : 'Copy it by hand';
+    }
+  });
+  const controls = [field, ' ', copy];
+  if (navigator.share) {
+    controls.push(' ', button('Share…', 'share-sheet', () => navigator.share({title, url: link}).catch(() => {})));
+  }
+  return controls;
+}
+
 // kvedit: "Share this level" for the level last saved from this page, with the levels after it
 // up to the one chosen beside the button.
 async function shareLastSaved(store) {
@@ -384,20 +411,10 @@ async function shareLastSaved(store) {
   }
   const link = new URL('kvaplin.html#play=' + shared.text, location.href).href;
   state.link = link;
-  const field = element('input', '', {id: 'share-link', readOnly: true, value: link, size: 60});
-  const copy = button('Copy', 'share-copy', async () => {
-    field.select();
-    try {
-      await navigator.clipboard.writeText(link);
-      copy.textContent = 'Copied';
-    } catch (error) {
-      copy.textContent = document.execCommand && document.execCommand('copy') ? 'Copied' : 'Copy it by hand';
-    }
-  });
   const line = say(last > number
     ? 'Levels ' + number + ' to ' + last + ' can be won; they play one after the other. Their link (' + shared.text.length + ' characters of code): '
     : 'Level ' + number + ' can be won. Its link (' + shared.text.length + ' characters of code): ',
-  field, ' ', copy);
+  ...linkControls(link, 'A KVAPLIN level'));
   await showQrCode(link, line);
 }
 
@@ -414,8 +431,7 @@ async function shareRun(FS, directory) {
   }
   const link = new URL('kvaplin.html#watch=' + shared.text, location.href).href;
   state.link = link;
-  const field = element('input', '', {id: 'share-link', readOnly: true, value: link, size: 60});
-  const line = say('The link of this run (' + link.length + ' characters): ', field);
+  const line = say('The link of this run (' + link.length + ' characters): ', ...linkControls(link, 'A KVAPLIN run'));
   await showQrCode(link, line);
 }
 

@@ -11,7 +11,9 @@ import {showFocusHint} from './focus.js';
 import {toggleFullscreen} from './full_screen.js';
 import {screen} from './screen_fit.js';
 import {loadTouchPad} from './stage.js';
+import {screenTextChanged} from './screen_text.js';
 import * as share from './share.js';
+import {highestLevel} from './file_checker.js';
 
 // The query as the program's command line: ?level=N, ?continue=1, ?sound=1, ?file=NAME, ?lang=CODE;
 // the sound, classic keys and language switches.
@@ -30,8 +32,8 @@ function programArguments() {
 function queryProblem() {
   if (query.has('level') && (program === 'kvaplin' || program === 'kvedit')) {
     const level = query.get('level');
-    if (!/^[0-9]{1,2}$/.test(level) || Number(level) < 1) {
-      return `There is no level '${level}'; levels are 1 to 99.`;
+    if (!/^[0-9]{1,2}$/.test(level) || Number(level) < 1 || Number(level) > highestLevel) {
+      return `There is no level '${level}'; levels are 1 to ${highestLevel}.`;
     }
   }
   if (program === 'kvaplin' && query.has('sound') && !['0', '1'].includes(query.get('sound'))) {
@@ -96,6 +98,15 @@ function afterFirstFrame() {
   import('./offline.js').then((offline) => offline.keep(servedBy), () => false).then(keptOffline);
 }
 
+// A newer build's worker taking over a page that a kept build runs: the page says so, with a
+// button that loads the new build.
+if (navigator.serviceWorker && navigator.serviceWorker.controller) {
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    document.getElementById('new-version').hidden = false;
+  }, {once: true});
+}
+document.getElementById('reload').addEventListener('click', () => page.storing.then(() => location.reload()));
+
 // The Files panel, loaded when it first opens.
 let filesPanel = null;
 document.getElementById('files-button').addEventListener('click', (event) => {
@@ -127,6 +138,7 @@ const module = {
     screen.frameShown();
   },
   toggleFullscreen,
+  onScreenText: screenTextChanged,
   onNotice: (text) => {
     page.notices.push(text);
     const line = document.getElementById('notice');

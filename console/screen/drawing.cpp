@@ -50,6 +50,7 @@ void Console::require_graphics_mode() const {
 
 void Console::set_graphics_mode() {
     screen_.fill(0);
+    text_cells_.clear();
     graphics_mode_ = true;
     cursor_row_ = 1;
     cursor_column_ = 1;
@@ -58,6 +59,7 @@ void Console::set_graphics_mode() {
 
 void Console::clear_screen() {
     screen_.fill(0);
+    text_cells_.clear();
     cursor_row_ = 1;
     cursor_column_ = 1;
     screen_changed_ = true;
@@ -96,6 +98,7 @@ void Console::fill_box(int x1, int y1, int x2, int y2, int colour) {
         std::uint8_t* row = row_start(screen_, y);
         std::fill(row + x1, row + x2 + 1, number);
     }
+    text_cells_.cover(x1, y1, x2, y2);
     screen_changed_ = true;
 }
 

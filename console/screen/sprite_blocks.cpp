@@ -47,6 +47,7 @@ void Console::draw_block(int x, int y, const SpriteBlock& block) {
         std::memcpy(screen_.data() + static_cast<std::size_t>(y + row) * screen_width + static_cast<std::size_t>(x),
                     block.pixels.data() + static_cast<std::size_t>(row) * row_bytes, row_bytes);
     }
+    text_cells_.cover(x, y, static_cast<int>(right), static_cast<int>(bottom));
     screen_changed_ = true;
 }
 

@@ -93,6 +93,7 @@ void Console::draw_glyph(int row, int column, unsigned char byte) {
             pixels[x] = (bits & (0x80u >> x)) != 0 ? foreground_colour : 0;
         }
     }
+    text_cells_.put(row, column, byte);
     screen_changed_ = true;
 }
 
@@ -110,11 +111,13 @@ void Console::line_end() {
 void Console::scroll_text_area() {
     const auto row_bytes = static_cast<std::size_t>(screen_width) * cell_height;
     std::memmove(pixel_row(screen_, 0), pixel_row(screen_, cell_height), row_bytes * (text_area_rows - 1));
+    text_cells_.scroll_up(text_area_rows);
     clear_text_rows(text_area_rows, text_area_rows);
 }
 
 void Console::clear_text_rows(int first_row, int last_row) {
     std::fill(pixel_row(screen_, (first_row - 1) * cell_height), pixel_row(screen_, last_row * cell_height), 0);
+    text_cells_.clear_rows(first_row, last_row);
     screen_changed_ = true;
 }
 

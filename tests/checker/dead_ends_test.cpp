@@ -10,6 +10,7 @@
 #include "checker/dead_ends.h"
 #include "tools/content/level_source.h"
 #include "checker/play_model.h"
+#include "tests/checker/door_over_a_shaft.h"
 
 namespace {
 
@@ -104,17 +105,7 @@ TEST(DeadEnds, OneWayLeavingACoinUneatenIsEnough) {
 // it: the ledge is no dead end, since that step wins once the coin is eaten; the shaft below the
 // door, which a jump cannot climb out of, is one.
 TEST(DeadEnds, ADoorPassedInMidTickIsReached) {
-    const std::vector<std::string> door_over_a_shaft{
-        "###########",
-        "#........##",
-        "#S.o.....D#",
-        "#########.#",
-        "#########.#",
-        "#########.#",
-        "#########.#",
-        "###########",
-    };
-    const tools::DeadEnds dead = tools::find_dead_ends(tools::PlayModel(drawn(door_over_a_shaft), 3));
+    const tools::DeadEnds dead = tools::find_dead_ends(tools::PlayModel(drawn(checker_test::door_over_a_shaft), 3));
     EXPECT_EQ(dead.cells, 4);
     EXPECT_TRUE(has_cell(dead.entered_at, 9, 3));
 }

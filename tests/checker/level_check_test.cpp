@@ -11,6 +11,7 @@
 #include "checker/level_check.h"
 #include "checker/level_replay.h"
 #include "checker/level_search.h"
+#include "tests/checker/door_over_a_shaft.h"
 #include "tools/content/level_source.h"
 
 namespace {
@@ -54,21 +55,10 @@ tools::LevelSource ledge_four_cells_up() {
     });
 }
 
-// The door at the end of a ledge with a wall above it and nothing below: the step into it that
-// opens it wins at once, but the same step with the coin not yet eaten falls on in the same tick,
-// so the figure never ends a tick in the door's cell, and from the shaft below it a jump rises
-// three cells, not back to the door. Eight presses of Right win the level.
+// The step into the door that opens it wins at once, but the same step with the coin not yet
+// eaten falls on in the same tick: the figure never ends a tick in the door's cell.
 TEST(LevelCheck, ADoorEnteredOnlyInAFallIsStillWithinReach) {
-    const auto level = drawn({
-        "###########",
-        "#........##",
-        "#S.o.....D#",
-        "#########.#",
-        "#########.#",
-        "#########.#",
-        "#########.#",
-        "###########",
-    });
+    const auto level = drawn(checker_test::door_over_a_shaft);
     const tools::LevelCheck check = tools::check_level(level, 3);
     EXPECT_TRUE(check.passed) << check.report;
     // The first tick ends the level's intro; a key can follow only a tick without one.

@@ -77,6 +77,70 @@ TEST_F(TextTest, CharacterIsItsGlyphInColour15OnColour0) {
     EXPECT_GT(lit, 10);
 }
 
+// A host that keeps the text the console last showed as text.
+struct TextReadingHost : HeadlessHost {
+    void show_text(const std::string& text) override {
+        shown = text;
+        ++times;
+    }
+    std::string shown;
+    int times = 0;
+};
+
+// The shown text's row `number` (from 1), as the grid holds it: blanks at its end left out.
+std::string shown_row(const std::string& text, int number) {
+    std::size_t start = 0;
+    for (int row = 1; row < number; ++row) {
+        start = text.find('\n', start);
+        if (start == std::string::npos) return "";
+        ++start;
+    }
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+TEST(ScreenAsText, FollowsWhatTheGridShowsWhenTheScreenIsShown) {
+    TextReadingHost host;
+    Console console{host, "test"};
+    console.set_graphics_mode();
+    console.locate(10, 33);
+    console.print_text("Hrat KVAPLIN", LineEnd::no);
+    console.locate(30, 1);
+    console.print_text("Body:", LineEnd::no);
+    console.poll_key();
+    EXPECT_EQ(shown_row(host.shown, 10), std::string(32, ' ') + "Hrat KVAPLIN");
+    EXPECT_EQ(shown_row(host.shown, 30), "Body:");
+    EXPECT_EQ(shown_row(host.shown, 1), "");
+
+    // Nothing new: the text is not told again.
+    const int times = host.times;
+    console.poll_key();
+    EXPECT_EQ(host.times, times);
+
+    // A filled box over the middle of "Hrat" takes those cells; one over only a cell's edge does not.
+    console.fill_box(256, 144, 271, 159, 1);   // cells 33 and 34 of row 10, whole
+    console.fill_box(296, 144, 299, 159, 1);   // the left half of cell 38: its middle (x 300) stays
+    console.poll_key();
+    EXPECT_EQ(shown_row(host.shown, 10), std::string(34, ' ') + "at KVAPLIN");
+
+    // Clearing the screen clears the text.
+    console.clear_screen();
+    console.poll_key();
+    EXPECT_EQ(host.shown, "");
+}
+
+TEST(ScreenAsText, ScrollsWithTheTextArea) {
+    TextReadingHost host;
+    Console console{host, "test"};
+    console.set_graphics_mode();
+    for (int line = 1; line <= 30; ++line) console.print_text("line " + std::to_string(line), LineEnd::yes);
+    console.poll_key();
+    // 30 lines through a text area of rows 1 to 29: two have scrolled off the top, row 29 is
+    // empty for the next line, and row 30 is outside the scrolling area.
+    EXPECT_EQ(shown_row(host.shown, 1), "line 3");
+    EXPECT_EQ(shown_row(host.shown, 28), "line 30");
+    EXPECT_EQ(shown_row(host.shown, 29), "");
+}
+
 TEST(Font, HasAGlyphForEveryByteButTheBlankOnes) {
     const auto& glyphs = font_glyphs();
     const auto blank = [](const Glyph& glyph) { return every_row(glyph, [](std::uint8_t row) { return row == 0; }); };

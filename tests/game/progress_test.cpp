@@ -60,7 +60,7 @@ TEST_F(Progress, AfterAGameOverAtLevelSixContinueStartsAtLevelSixWithFourSpareLi
     EXPECT_FALSE(std::filesystem::exists("postup.txt.new"));
 
     startup::Options options = options_of({"--continue"});
-    ASSERT_EQ(game::check_start(options), "");
+    ASSERT_EQ(game::check_start(options), std::nullopt);
     GameSession session(game::settings_from_options(options));
     session.host.press_at(GameSession::menu_enter_time, "\r");
     session.on_pause([&](console::Instant now) {
@@ -149,7 +149,7 @@ TEST_P(KeptLevels, ReadAsAWholeNumberFromOneTo99OrNothing) {
     EXPECT_EQ(game::highest_level_reached(), GetParam().level);
     startup::Options options = options_of({"--continue"});
     write_quick_levels(1, 99);
-    EXPECT_EQ(game::check_start(options), "");
+    EXPECT_EQ(game::check_start(options), std::nullopt);
     EXPECT_EQ(options.level, GetParam().level.value_or(1));
 }
 
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Progress, KeptLevels,
 struct LevelThere {
     const char* name;
     std::optional<std::string> bytes;  // nothing: no file
-    std::string refusal;
+    std::optional<std::string> refusal;  // nothing: the game starts
 };
 
 class LevelAskedFor : public Progress, public ::testing::WithParamInterface<LevelThere> {};
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelThere{"Empty", "", "uroven13.ur: the file holds no level"},
                       LevelThere{"HeaderOfZeros", header_of_zeros, "uroven13.ur: the file holds no level"},
                       LevelThere{"CutInTheHeader", std::string("\0\0", 2), "uroven13.ur: the file holds no level"},
-                      LevelThere{"WidthOneHeightZero", one_cell, ""}),
+                      LevelThere{"WidthOneHeightZero", one_cell, std::nullopt}),
     [](const ::testing::TestParamInfo<LevelThere>& info) { return info.param.name; });
 
 TEST_F(Progress, ContinueGoesWithNeitherLevelNorReplay) {
@@ -203,7 +203,7 @@ TEST_F(Progress, ContinueGoesWithNeitherLevelNorReplay) {
     EXPECT_EQ(game::check_start(with_replay),
               "--continue does not go with --replay: the recording starts where it was made");
     startup::Options plain = options_of({});
-    EXPECT_EQ(game::check_start(plain), "");
+    EXPECT_EQ(game::check_start(plain), std::nullopt);
     EXPECT_FALSE(plain.level);
 }
 

@@ -55,7 +55,7 @@ TEST(PlayFolder, SeedingCopiesWhatIsMissingOrEmptyAndLeavesThePlayersFiles) {
     write_text(play / "uroven2.ur", "my own level");
     write_text(play / "cil.obr", "");
     fs::create_symlink("elsewhere", play / "man.obr");
-    EXPECT_EQ(seed_play_folder(content, play), "");
+    EXPECT_EQ(seed_play_folder(content, play), std::nullopt);
     EXPECT_EQ(text_of(play / "uroven1.ur"), "bundled uroven1.ur");
     EXPECT_EQ(text_of(play / "uroven2.ur"), "my own level");
     EXPECT_EQ(text_of(play / "zed.obr"), "bundled zed.obr");
@@ -97,7 +97,7 @@ TEST(PlayFolder, AnInstalledProgramStartedWithoutGameFilesPlaysInTheDataFolder) 
         options.play_dir = test.play_dir;
         options.record = "game.rec";
         std::string said;
-        EXPECT_EQ(enter_play_folder(options, test.installed ? std::optional(content) : std::nullopt, said), "");
+        EXPECT_EQ(enter_play_folder(options, test.installed ? std::optional(content) : std::nullopt, said), std::nullopt);
         EXPECT_EQ(fs::current_path(), scratch.path() / test.plays_in);
         EXPECT_EQ(said.empty(), !test.says) << said;
         if (test.says) {

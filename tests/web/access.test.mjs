@@ -146,3 +146,32 @@ test('axe-core finds nothing serious or critical on any page in any state', asyn
   assert.deepEqual(await axeFindings(page), [], 'the touch pad on a phone');
   await page.close();
 });
+
+test('the live region mirrors the screen\'s text: the menu, a level\'s start and the game\'s end', async () => {
+  const page = await openProgram(site.browser, site.url + 'kvaplin.html');
+  const region = () => page.$eval('#screen-text', (element) => ({
+    lang: element.lang, live: element.getAttribute('aria-live'),
+    lines: Array.from(element.children, (line) => line.textContent)}));
+  const showing = (text) => page.waitForFunction((text) =>
+    Array.from(document.getElementById('screen-text').children).some((line) => line.textContent.includes(text)),
+  {timeout: patience}, text);
+  // The menu's three entries.
+  await showing('Hrat KVAPLIN');
+  const menu = await region();
+  assert.deepEqual([menu.lang, menu.live], ['cs', 'polite']);
+  for (const entry of ['Hrat KVAPLIN', 'Instrukce', 'Konec']) {
+    assert.ok(menu.lines.some((line) => line.includes(entry)), menu.lines.join(' | '));
+  }
+  // Level 1's start: its intro names the level.
+  await page.keyboard.press('Enter');
+  await showing('UROVEN');
+  assert.ok((await region()).lines.some((line) => /UROVEN\s+1\b/.test(line)), (await region()).lines.join(' | '));
+  // Giving up the level for a life, again and again, until the game ends.
+  for (let tries = 0; tries < 60; tries++) {
+    if ((await region()).lines.some((line) => line.includes('KONCIS'))) break;
+    await page.keyboard.press(tries % 2 === 0 ? 'r' : 'Enter');
+    await sleep(250);
+  }
+  await showing('JE MI LITO! KONCIS!');
+  await page.close();
+});

@@ -50,6 +50,7 @@ test('the start page offers to continue at the level kept in the play directory'
   assert.equal(await page.$eval('#continue', (element) => element.hidden), true, 'level 1 is no offer');
   await keep(page, '6\n');
   await page.goto(site.url + 'index.html', {waitUntil: 'load'});
+  await page.waitForFunction(() => window.kvaplin?.page.levelReached === 6, {timeout: patience});
   await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0,
                              {timeout: patience});
   assert.equal(await page.$eval('#continue', (element) => element.hidden), false);
@@ -60,5 +61,27 @@ test('the start page offers to continue at the level kept in the play directory'
   assert.ok(page.url().endsWith('kvaplin.html?continue=1'), page.url());
   assert.ok(await page.evaluate(() => window.Module.arguments.includes('--continue')));
   assert.equal(await page.evaluate(() => window.kvaplin.page.ended), false, 'the game runs');
+  await page.close();
+});
+
+test('the offer to continue reads the progress file as the game does', async () => {
+  // The game takes the first line alone (CR LF too): level 7, whatever follows.
+  let page = await openProgram(site.browser, site.url + 'index.html');
+  await page.evaluate(async () => {
+    await window.kvaplin.page.store.write('postup.txt', new TextEncoder().encode('7\r\nx'));
+  });
+  await page.close();
+  page = await openProgram(site.browser, site.url + 'index.html');
+  await page.waitForFunction(() => window.kvaplin.page.levelReached === 7, {timeout: patience});
+  assert.equal(await page.evaluate(() => window.kvaplin.page.levelReached), 7);
+  assert.equal(await page.$eval('#continue', (element) => element.hidden), false);
+  assert.equal(await page.$eval('#continue', (element) => element.textContent), 'Continue at level 7');
+  // The page's own highest level, for messages before any program runs, is the program's.
+  const [pages, programs] = await page.evaluate(async () => {
+    const checker = await import(new URL('file_checker.js', location.href).href);
+    return [checker.highestLevel, (await checker.fileChecker())._kv_highest_level()];
+  });
+  assert.equal(pages, programs);
+  assert.equal(programs, 99);
   await page.close();
 });

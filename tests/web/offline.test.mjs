@@ -151,6 +151,8 @@ test('a new build replaces the kept one whole at the next visit and keeps the pl
   assert.equal(await page.evaluate(() => window.kvaplinMark ?? 1), 1);
   await page.waitForFunction((old) => caches.keys().then((names) => names.length === 1 && names[0] !== old),
                              {timeout: patience}, oldCache);
+  // The page says that the new build is there.
+  await page.waitForSelector('#new-version:not([hidden])', {timeout: patience});
   await page.close();
   // The next visit runs the new build, also with the server gone.
   await server.close();

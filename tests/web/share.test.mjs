@@ -221,6 +221,7 @@ test('a game played in the page is shared as a run, and its link replays it to i
   const {link, shareReason} = await shareState(page);
   assert.equal(shareReason, '');
   assert.match(link, /\/kvaplin\.html#watch=kvr1\.[A-Za-z0-9_-]+$/);
+  assert.equal(await page.$eval('#share-copy', (button) => button.textContent), 'Copy', 'the run\'s link has Copy');
   assert.equal(await qrCodeText(page), link);
   assert.equal(await qrCodeTextOnPhone(page), link);
   await page.close();
@@ -330,4 +331,14 @@ test('kvedit shares two levels as a pack whose link plays the second after the f
   } finally {
     await fresh.close();
   }
+});
+
+test('a link opened in a page that already shows the game plays it', async () => {
+  const page = await openProgram(site.browser, site.url + 'kvaplin.html');
+  assert.equal(await page.evaluate(() => window.kvaplin.share.mode), null);
+  await Promise.all([page.waitForNavigation({waitUntil: 'load'}),
+                     page.evaluate(() => { location.hash = '#play=kvl1.damaged'; })]);
+  await page.waitForFunction(() => window.kvaplin.share.status === 'refused', {timeout: patience});
+  assert.equal(await page.evaluate(() => window.kvaplin.share.mode), 'play');
+  await page.close();
 });

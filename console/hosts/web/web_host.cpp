@@ -33,6 +33,7 @@ void kv_listen_pointer();
 int kv_take_pointer(int* events, int capacity);
 int kv_pointer_waiting();
 void kv_show_notice(const char* text);
+void kv_show_text(const char* text);
 void kv_step();
 }
 
@@ -228,6 +229,8 @@ void WebHost::sleep_until(Instant deadline) {
 }
 
 double WebHost::seconds_since_midnight() { return kv_seconds_since_midnight(); }
+
+void WebHost::show_text(const std::string& text) { kv_show_text(text.c_str()); }
 
 void WebHost::show_notice(const std::string& text) {
     if (!state_->ended) kv_show_notice(text.c_str());

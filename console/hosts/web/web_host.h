@@ -31,6 +31,7 @@ public:
     double seconds_since_midnight() override;
     // The page's notice line (Module.onNotice).
     void show_notice(const std::string& text) override;
+    void show_text(const std::string& text) override;
     void attach_sound(ToneSource& source) override;
     void restore_text_console() override;
     void mark_step() override;  // the page's Module.onStep, when it has one

@@ -2,7 +2,7 @@
 // the clock of the day, the tones through Web Audio, the waits for the page's file storage, and
 // the time the page was hidden, during which the program's time stands still.
 // The page script (web/start.js) supplies what belongs to the page: Module.canvas, Module.sound,
-// Module.onFrameShown, Module.toggleFullscreen, Module.onNotice and Module.playFiles
+// Module.onFrameShown, Module.toggleFullscreen, Module.onNotice, Module.onScreenText and Module.playFiles
 // (web/program_files.js).
 
 mergeInto(LibraryManager.library, {
@@ -247,6 +247,12 @@ mergeInto(LibraryManager.library, {
   // A short confirmation for the page to show beside the canvas (Module.onNotice).
   kv_show_notice: function(text) {
     if (Module['onNotice']) Module['onNotice'](UTF8ToString(text));
+  },
+
+  // The text the screen shows, row by row, each time it changes (Module.onScreenText): the page
+  // mirrors it for screen readers.
+  kv_show_text: function(text) {
+    if (Module['onScreenText']) Module['onScreenText'](UTF8ToString(text));
   },
 
   kv_key_pressed__deps: ['$KV'],
