@@ -174,7 +174,10 @@ test('a page of the kept build says when a new version is ready, and its reload 
   const site = await copySite('new-version');
   const server = await startServer(site);
   const context = await chromium.browser.createBrowserContext();
-  const newVersionLine = (page) => page.evaluate(() => document.getElementById('new-version')?.textContent ?? null);
+  const newVersionLine = (page) => page.evaluate(() => {
+    const line = document.getElementById('new-version');
+    return line.hidden ? null : line.textContent;
+  });
   // The first visit: the page came from the server, and the build it runs is the one kept.
   let page = await open(context, server.url + 'kvaplin.html');
   assert.equal(await kept(page), true);
@@ -190,7 +193,7 @@ test('a page of the kept build says when a new version is ready, and its reload 
   rebuildWorker(site);
   page = await open(context, server.url + 'kvaplin.html');
   assert.equal(await page.evaluate(() => window.kvaplinMark ?? 1), 1);
-  await page.waitForSelector('#new-version button', {timeout: patience});
+  await page.waitForSelector('#new-version:not([hidden])', {timeout: patience});
   assert.equal(await newVersionLine(page), 'A new version is ready — reload');
   await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#new-version button')]);
   await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0, {timeout: patience});
