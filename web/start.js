@@ -88,13 +88,14 @@ function programEnded(status) {
 // and the site kept for visits without the server (offline.js; kvaplin.offline.kept resolves with
 // whether it is).
 let keptOffline;
+const servedBy = navigator.serviceWorker?.controller ?? null;  // the kept build's worker, if it answered
 hooks.offline = {kept: new Promise((resolve) => { keptOffline = resolve; })};
 let started = false;
 function afterFirstFrame() {
   if (started) return;
   started = true;
   loadTouchPad().catch(() => {});
-  import('./offline.js').then((offline) => offline.keep(), () => false).then(keptOffline);
+  import('./offline.js').then((offline) => offline.keep(servedBy), () => false).then(keptOffline);
 }
 
 // A newer build's worker taking over a page that a kept build runs: the page says so, with a

@@ -170,6 +170,38 @@ test('a new build replaces the kept one whole at the next visit and keeps the pl
   await context.close();
 });
 
+test('a page of the kept build says when a new version is ready, and its reload runs it', async () => {
+  const site = await copySite('new-version');
+  const server = await startServer(site);
+  const context = await chromium.browser.createBrowserContext();
+  const newVersionLine = (page) => page.evaluate(() => document.getElementById('new-version')?.textContent ?? null);
+  // The first visit: the page came from the server, and the build it runs is the one kept.
+  let page = await open(context, server.url + 'kvaplin.html');
+  assert.equal(await kept(page), true);
+  assert.equal(await newVersionLine(page), null);
+  await page.close();
+  page = await open(context, server.url + 'kvaplin.html');
+  await kept(page);
+  assert.equal(await newVersionLine(page), null, 'the same build again: no line');
+  await page.close();
+
+  // The next build: the visit still runs the kept one until the new one is there, then says so.
+  await writeFile(path.join(site, 'start.js'), (await readFile(path.join(site, 'start.js'), 'utf8')) + '\nwindow.kvaplinMark = 2;\n');
+  rebuildWorker(site);
+  page = await open(context, server.url + 'kvaplin.html');
+  assert.equal(await page.evaluate(() => window.kvaplinMark ?? 1), 1);
+  await page.waitForSelector('#new-version button', {timeout: patience});
+  assert.equal(await newVersionLine(page), 'A new version is ready — reload');
+  await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#new-version button')]);
+  await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0, {timeout: patience});
+  assert.equal(await page.evaluate(() => window.kvaplinMark), 2);
+  await kept(page);
+  assert.equal(await newVersionLine(page), null, 'the new build runs: no line');
+  await page.close();
+  await context.close();
+  await server.close();
+});
+
 test('a server with files of two builds changes nothing that is kept', async () => {
   const site = await copySite('half');
   const server = await startServer(site);
