@@ -64,6 +64,7 @@ void editor_round_trip() {
     {
         console::BinaryFile file = console::open_binary(saved().name());
         formats::write_picture(file, picture);
+        file.close_file();  // a binary file's writes take the file's place at its close
     }
     const formats::Picture again = read_for_editor(saved());
     if (again.columns() != picture.columns() || again.rows() != picture.rows()) fuzz::fail("picture size changed by a save");

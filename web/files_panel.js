@@ -4,7 +4,7 @@
 // Upload. A file is taken only when the programs' own
 // readers (file_check.js) can read it whole; a stored file that is not empty is replaced only
 // when the player says so. The page loads this module when the panel first opens (start.js).
-import {page, plainName, storing} from './page.js';
+import {page, plainName, storing, coverProgram} from './page.js';
 import {fetchBundled} from './bundle.js';
 import {onStoreChange} from './program_files.js';
 import {keysToProgram} from './focus.js';
@@ -69,10 +69,12 @@ function askToReplace(text, yes = 'Replace') {
     document.getElementById('replace-yes').textContent = yes;
     replaceQuestion.returnValue = '';
     replaceQuestion.addEventListener('close', () => {
+      coverProgram('replace-question', false);
       resolve(replaceQuestion.returnValue === 'replace');
       setTimeout(keysToProgram, 0);
     }, {once: true});
     replaceQuestion.showModal();
+    coverProgram('replace-question', true);
     document.getElementById('replace-keep').focus();
   }));
   questions = asked;

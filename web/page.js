@@ -54,3 +54,17 @@ export function storing(operation) {
   });
   return result;
 }
+
+// The page's panels that cover the program (the Files panel, a question): while one does, the
+// program's time stands still, as while the page is hidden.
+const covering = new Set();
+export function coverProgram(panel, covers) {
+  if (covers) {
+    covering.add(panel);
+  } else {
+    covering.delete(panel);
+  }
+  if (!window.Module) return;
+  window.Module.covered = covering.size > 0;
+  document.dispatchEvent(new Event('kvaplincovered'));
+}

@@ -3,7 +3,7 @@
 // programs (kept in this browser; the query's ?lang=CODE for one visit). A change starts the
 // program again, at once while nothing has been played, else only when the player says so. Start
 // again (Enter after the end) is here too.
-import {page, program, query, canvas} from './page.js';
+import {page, program, query, canvas, coverProgram} from './page.js';
 import {keysToProgram} from './focus.js';
 
 // The "Classic keys" switch, kept in this browser: on, the game starts with --classic-keys. A
@@ -89,8 +89,10 @@ function askBeforeRestart(what, restartWith, keepAsItWas) {
     ? what + ' takes effect when the game starts again; the game in progress is then lost.'
     : what + ' takes effect when ' + program + ' starts again; what is not saved is then lost.';
   question.hidden = false;
+  coverProgram('restart-question', true);
   const answer = (yes) => {
     question.hidden = true;
+    coverProgram('restart-question', false);
     question.querySelector('#restart-yes').onclick = null;
     question.querySelector('#restart-no').onclick = null;
     if (yes) {

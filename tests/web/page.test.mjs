@@ -214,3 +214,30 @@ test('a page opened as a file says how to serve its folder', async () => {
   assert.equal(await page.$eval('#loading', (line) => line.hidden), true);
   await page.close();
 });
+
+test('the game\'s time stands still while a question of the page covers it', async () => {
+  // The bonus level's clock, "Cas: N", read from the screen's text.
+  const page = await openProgram(site.browser, site.url + 'kvaplin.html?level=10');
+  const clock = () => page.evaluate(() => {
+    const found = /Cas:\s*(\d+)/.exec(window.kvaplin.page.screenText);
+    return found ? Number(found[1]) : null;
+  });
+  await sleep(300);
+  for (let waited = 0; (await clock()) === null; waited += 200) {
+    assert.ok(waited < patience, 'the bonus level shows its clock');
+    if (waited % 2000 === 0) await press(page, 'Enter');
+    await sleep(200);
+  }
+  // The sound switch asks before it starts the game again: while it asks, no second passes.
+  await page.click('#sound');
+  await page.waitForSelector('#restart-question:not([hidden])', {timeout: patience});
+  const asked = await clock();
+  await sleep(2500);
+  assert.equal(await clock(), asked, 'the clock stands while the question is open');
+  await page.click('#restart-no');
+  await page.waitForFunction((asked) => {
+    const found = /Cas:\s*(\d+)/.exec(window.kvaplin.page.screenText);
+    return found && Number(found[1]) < asked;
+  }, {timeout: patience}, asked);
+  await page.close();
+});

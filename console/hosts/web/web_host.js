@@ -1,6 +1,7 @@
 // The page's side of the web host: the canvas, the sleeps that give the browser its thread back,
 // the clock of the day, the tones through Web Audio, the waits for the page's file storage, and
-// the time the page was hidden, during which the program's time stands still.
+// the time the page was hidden or covered by a panel of its own, during which the program's time
+// stands still.
 // The page script (web/start.js) supplies what belongs to the page: Module.canvas, Module.sound,
 // Module.onFrameShown, Module.toggleFullscreen, Module.onNotice, Module.onScreenText and Module.playFiles
 // (web/program_files.js).
@@ -75,9 +76,9 @@ mergeInto(LibraryManager.library, {
     watchVisibility: function() {
       if (KV.watchingVisibility || typeof document === 'undefined') return;
       KV.watchingVisibility = true;
-      if (document.hidden) KV.hiddenSince = performance.now();
-      document.addEventListener('visibilitychange', function() {
-        if (document.hidden) {
+      if (KV.standsStill()) KV.hiddenSince = performance.now();
+      var change = function() {
+        if (KV.standsStill()) {
           if (KV.hiddenSince < 0) KV.hiddenSince = performance.now();
           KV.silenceAll();
         } else if (KV.hiddenSince >= 0) {
@@ -87,7 +88,15 @@ mergeInto(LibraryManager.library, {
           KV.afterHidden = null;
           if (resume) resume();
         }
-      });
+      };
+      document.addEventListener('visibilitychange', change);
+      // The page covers the program with a panel of its own (Module.covered) or uncovers it.
+      document.addEventListener('kvaplincovered', change);
+    },
+
+    // Whether the program's time stands still: while the page is hidden, or covered by a panel.
+    standsStill: function() {
+      return document.hidden || Boolean(Module['covered']);
     },
 
     hiddenMilliseconds: function() {
@@ -189,8 +198,8 @@ mergeInto(LibraryManager.library, {
       var done = function() {
         if (KV.waker !== done) return;
         clearTimeout(KV.timer);
-        // A hidden page's program does not wake: it goes on when the page shows again.
-        if (document.hidden) {
+        // A hidden or covered page's program does not wake: it goes on when the page shows again.
+        if (KV.standsStill()) {
           KV.watchVisibility();
           KV.afterHidden = done;
           return;
