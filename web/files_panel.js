@@ -202,9 +202,17 @@ async function fileFault(name, bytes) {
 }
 page.fileFault = fileFault;
 
+// One listing at a time, and at most one waiting behind it: a burst of store changes (a seeding,
+// another tab's saves) lists the files once more, not once per change.
 let listing = Promise.resolve();
+let listingWaits = false;
 export function listFiles() {
-  listing = listing.then(showFiles).catch((error) => console.error(error));
+  if (listingWaits) return listing;
+  listingWaits = true;
+  listing = listing.then(() => {
+    listingWaits = false;
+    return showFiles();
+  }).catch((error) => console.error(error));
   return listing;
 }
 

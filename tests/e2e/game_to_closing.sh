@@ -62,7 +62,15 @@ write_plain_picture "$build" ziv.obr 24 7     # life icon: light grey
 start_xvfb "$scratch" 1024x768
 export SDL_AUDIODRIVER=dummy
 start_in_window kvaplin "$scratch/kvaplin.err" "$kvaplin" || exit 1
-keys() { xdotool key --delay 150 "$@"; }
+# Each key pressed and let go at once, then a pause: a key held for longer than a tick would be
+# a held key, which steps on every tick it is held.
+keys() {
+  local key
+  for key in "$@"; do
+    xdotool keydown "$key" keyup "$key"
+    sleep 0.15
+  done
+}
 
 # ---- Menu, then the intro: the title at row 11, column 35 (y 160 to 175 from x 272).
 grab_window "$window" "$scratch/menu" || die "no grab"

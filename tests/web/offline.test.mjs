@@ -11,6 +11,9 @@ import {startServer, startBrowser, siteDirectory, press, type, waitForPixels, st
 
 let chromium;
 let scratch;
+// A new build's worker fetches the whole site before it takes over: on a busy machine that takes
+// longer than a page's start.
+const installing = 3 * patience;
 before(async () => {
   chromium = await startBrowser();
   scratch = await mkdtemp(path.join(tmpdir(), 'kvaplin-offline-'));
@@ -150,9 +153,9 @@ test('a new build replaces the kept one whole at the next visit and keeps the pl
   page = await open(context, server.url + 'kvedit.html');
   assert.equal(await page.evaluate(() => window.kvaplinMark ?? 1), 1);
   await page.waitForFunction((old) => caches.keys().then((names) => names.length === 1 && names[0] !== old),
-                             {timeout: patience}, oldCache);
+                             {timeout: installing}, oldCache);
   // The page says that the new build is there.
-  await page.waitForSelector('#new-version:not([hidden])', {timeout: patience});
+  await page.waitForSelector('#new-version:not([hidden])', {timeout: installing});
   await page.close();
   // The next visit runs the new build, also with the server gone.
   await server.close();
@@ -193,7 +196,7 @@ test('a page of the kept build says when a new version is ready, and its reload 
   rebuildWorker(site);
   page = await open(context, server.url + 'kvaplin.html');
   assert.equal(await page.evaluate(() => window.kvaplinMark ?? 1), 1);
-  await page.waitForSelector('#new-version:not([hidden])', {timeout: patience});
+  await page.waitForSelector('#new-version:not([hidden])', {timeout: installing});
   assert.equal(await newVersionLine(page), 'A new version is ready — reload');
   await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#new-version button')]);
   await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0, {timeout: patience});
