@@ -24,6 +24,17 @@ async function openOn(device, name) {
   return page;
 }
 
+// Keeps every key event that reaches the canvas in window.seenKeys, as "keydown ArrowUp repeat".
+function recordKeys(page) {
+  return page.evaluate(() => {
+    window.seenKeys = [];
+    const canvas = document.getElementById('screen');
+    for (const type of ['keydown', 'keyup']) {
+      canvas.addEventListener(type, (event) => window.seenKeys.push(`${type} ${event.key}${event.repeat ? ' repeat' : ''}`));
+    }
+  });
+}
+
 async function buttonCentre(page, label) {
   const box = await (await page.$(`#pad [aria-label="${label}"]`)).boundingBox();
   assert.ok(box, `a button ${label}`);
@@ -196,13 +207,7 @@ test('level 1 played to its door by taps alone in full screen, on a small phone 
 
 test('Right held while Up is tapped: Up comes between the presses and repeats of Right', async () => {
   const page = await openOn(tablet, 'kvaplin.html');
-  await page.evaluate(() => {
-    window.seenKeys = [];
-    const canvas = document.getElementById('screen');
-    for (const type of ['keydown', 'keyup']) {
-      canvas.addEventListener(type, (event) => window.seenKeys.push(`${type} ${event.key}${event.repeat ? ' repeat' : ''}`));
-    }
-  });
+  await recordKeys(page);
   await firstTouch(page);
   // Lying: the screen between the pad's two halves.
   const screen = await (await page.$('#screen')).boundingBox();
@@ -235,13 +240,7 @@ test('Right held while Up is tapped: Up comes between the presses and repeats of
 // letting go of an older held button leaves the repeat of the newer one running.
 test('two fingers on one button press it once, and a release leaves the newer key repeating', async () => {
   const page = await openOn(tablet, 'kvaplin.html');
-  await page.evaluate(() => {
-    window.seenKeys = [];
-    const canvas = document.getElementById('screen');
-    for (const type of ['keydown', 'keyup']) {
-      canvas.addEventListener(type, (event) => window.seenKeys.push(`${type} ${event.key}${event.repeat ? ' repeat' : ''}`));
-    }
-  });
+  await recordKeys(page);
   await firstTouch(page);
   const rightKey = await buttonCentre(page, 'Right');
   const upKey = await buttonCentre(page, 'Up');
