@@ -4,11 +4,13 @@
 // Upload. A file is taken only when the programs' own
 // readers (file_check.js) can read it whole; a stored file that is not empty is replaced only
 // when the player says so. The page loads this module when the panel first opens (start.js).
-import {page, plainName, storing, coverProgram} from './page.js';
+import {page, plainName, storing, coverProgram, surface} from './page.js';
 import {fetchBundled} from './bundle.js';
 import {onStoreChange} from './program_files.js';
 import {keysToProgram} from './focus.js';
 import {fileChecker} from './file_checker.js';
+
+const panel = document.getElementById('files');
 
 // The status line under the panel: what the last action did, in the player's words, with the
 // programs' own detail behind a "details" toggle under it. It clears at the next action, and
@@ -59,7 +61,7 @@ async function download(name) {
 // The question before a stored file is replaced (or deleted: then its yes is "Delete"), in the
 // page's own dialog: answers true only for the yes; Esc, or the dialog closed any other way,
 // keeps the stored file. Questions come one at a time, and afterwards the keys go back to the
-// program.
+// panel, where the player was.
 const replaceQuestion = document.getElementById('replace-question');
 let questions = Promise.resolve();
 function askToReplace(text, yes = 'Replace') {
@@ -71,7 +73,9 @@ function askToReplace(text, yes = 'Replace') {
     replaceQuestion.addEventListener('close', () => {
       coverProgram('replace-question', false);
       resolve(replaceQuestion.returnValue === 'replace');
-      setTimeout(keysToProgram, 0);
+      // The dialog gives the focus back to the control that asked; when the list was drawn anew
+      // meanwhile, that control is gone and the panel takes it.
+      setTimeout(() => { if (!panel.contains(document.activeElement)) panel.focus({preventScroll: true}); }, 0);
     }, {once: true});
     replaceQuestion.showModal();
     coverProgram('replace-question', true);
@@ -217,7 +221,7 @@ export function listFiles() {
 }
 
 async function showFiles() {
-  if (!page.store || document.getElementById('files').hidden) return;
+  if (!page.store || panel.hidden) return;
   const files = await page.store.list();
   const body = document.querySelector('#file-list tbody');
   body.replaceChildren();
@@ -285,14 +289,36 @@ async function upload(files) {
   if (taken.length > 0) say('Uploaded: ' + taken.join(', ') + '.');
 }
 
+// While the panel is open the player works in it, and the game's time stands still as while the
+// page is hidden, until the player goes back to the game: the focus on the play surface (a click
+// on the screen, F6) or a touch on it (the touch pad). Leaving the game again, for the panel or
+// any other control, holds it again.
+let atGame = false;
+function holdTheGame() {
+  coverProgram('files-panel', !panel.hidden && !atGame);
+}
+document.addEventListener('focusin', (event) => {
+  atGame = surface.contains(event.target);
+  holdTheGame();
+});
+surface.addEventListener('pointerdown', () => {
+  atGame = true;
+  holdTheGame();
+}, true);
+
 // Opens the panel, or closes it when it is open. Opened from the keyboard, the panel takes the
-// focus, so that Tab goes on among its controls.
+// focus, so that Tab goes on among its controls; closed with a pointer, it hands the keys back to
+// the program.
 export function toggle(fromKeyboard) {
-  const panel = document.getElementById('files');
   panel.hidden = !panel.hidden;
   document.getElementById('files-button').setAttribute('aria-expanded', String(!panel.hidden));
+  atGame = false;
+  holdTheGame();
   listFiles();
-  if (panel.hidden) return;
+  if (panel.hidden) {
+    if (!fromKeyboard) keysToProgram();
+    return;
+  }
   panel.scrollIntoView();
   if (fromKeyboard) panel.focus();
 }

@@ -2,8 +2,10 @@
 // are the program's own. F6 or Ctrl+F6 leaves the screen for the page's controls after it (Shift+F6
 // for those before it) and comes back to it from any control, as browsers move between panes; Tab
 // and Shift+Tab then walk the controls. A control used with a pointer hands the keys back to the
-// program once it has done its work; one used from the keyboard keeps the focus where it is. Esc
-// in a panel closes it and gives the program the keys. Keys that the program plays with never
+// program once it has done its work; one used from the keyboard keeps the focus where it is. The
+// Files panel is the exception: while it is open the player works in it and the game stands still
+// (files_panel.js), so its controls and the Files button keep the keys in the panel, and closing
+// it with a pointer hands them back. Esc in a panel closes it and gives the program the keys. Keys that the program plays with never
 // scroll the page.
 import {page, canvas, stage} from './page.js';
 
@@ -27,16 +29,13 @@ window.addEventListener('keydown', (event) => { if (event.isTrusted) pointerLast
 const afterPointerUse = () => { if (pointerLast) setTimeout(keysToProgram, 0); };
 
 stage.addEventListener('click', keysToProgram);
-// (The Files panel's buttons come and go with its list: the panel hears their clicks.)
-for (const area of document.querySelectorAll('header, #files, #share, #ended')) {
+for (const area of document.querySelectorAll('header, #share, #ended')) {
   area.addEventListener('click', (event) => {
     const control = event.target.closest('button, input, select');
-    if (control && control.id !== 'upload') afterPointerUse();
+    if (control && control.id !== 'files-button') afterPointerUse();
   });
   area.addEventListener('change', afterPointerUse);
 }
-// The file chooser gives the page back its focus when it closes, chosen or not.
-document.getElementById('upload').addEventListener('cancel', afterPointerUse);
 canvas.addEventListener('focus', showFocusHint);
 canvas.addEventListener('blur', showFocusHint);
 

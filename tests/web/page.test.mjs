@@ -69,8 +69,11 @@ test('a query the program cannot take says what is wrong and links to the page w
   }
 });
 
-test('after the Files button the Right arrow moves the figure, and a lost focus is shown', async () => {
-  const page = await openProgram(site.browser, site.url + 'kvaplin.html');
+test('the Files panel holds the game while the player is in it, a click on the screen plays on, and a lost focus is shown', async () => {
+  const page = await newPage();
+  await countTicks(page);
+  await page.goto(site.url + 'kvaplin.html', {waitUntil: 'load'});
+  await page.waitForFunction(() => window.kvaplin.page.frameTimes.length > 0, {timeout: patience});
   await sleep(300);
   await press(page, 'Enter');
   await waitForPixels(page, playScreen);
@@ -78,9 +81,19 @@ test('after the Files button the Right arrow moves the figure, and a lost focus 
   const windowPixels = () => page.evaluate(() => Array.from(
     document.getElementById('screen').getContext('2d').getImageData(95, 65, 451, 351).data));
 
+  // The panel opened with the mouse keeps the keys, and no tick runs while it does.
   await page.click('#files-button');
   await page.waitForSelector('#file-list tbody tr', {timeout: patience});
+  await page.waitForFunction(() => window.Module.covered === true, {timeout: patience});
+  assert.notEqual(await page.evaluate(() => document.activeElement.id), 'screen');
+  const heldAt = await ticks(page);
+  await sleep(1000);
+  assert.equal(await ticks(page), heldAt, 'no tick ran while the player was in the Files panel');
+  // A click on the screen gives the game the keys with the panel still open, and its time runs.
+  await page.click('#stage');
   await page.waitForFunction(() => document.activeElement.id === 'screen', {timeout: patience});
+  await page.waitForFunction((count) => window.kvaplinTicks >= count + 5, {timeout: patience}, heldAt);
+  assert.equal(await page.$eval('#files', (panel) => panel.hidden), false);
   const scrolled = await page.evaluate(() => window.scrollY);
   const before = await windowPixels();
   await press(page, 'ArrowRight', 0);

@@ -96,7 +96,8 @@ test('an upload over a stored file with other bytes asks, and only Replace repla
     assert.equal(await page.evaluate(() => window.kvaplin.page.keysPressed), keysBefore, 'the answer is not a key of kvedit');
     await waitForStatus(page, /^uroven1\.ur: the stored file is kept\.$/);
     assert.deepEqual(await storedFile(page, 'uroven1.ur'), edited, `${how}: the stored bytes as they were`);
-    await page.waitForFunction(() => document.activeElement === document.getElementById('screen'),
+    // The answer leaves the keys in the Files panel, where the player works.
+    await page.waitForFunction(() => document.getElementById('files').contains(document.activeElement),
                                {timeout: patience});
   }
 
