@@ -2,10 +2,16 @@
 # Each program in a real window shows exactly, pixel for pixel, what the headless host renders for
 # the same keys: the frame scripts in frames/ are typed into the window with xdotool and rendered
 # on the headless host by headless_frames, and every shot of the window is held against the
-# headless frame, whatever the window's scale and letterbox.
-# Usage: window_frames.sh BUILD_DIR
+# headless frame, whatever the window's scale and letterbox. Its two parts run apart: the game,
+# whose frames follow its ticks, and the editors, whose frames follow only their keys.
+# Usage: window_frames.sh BUILD_DIR game|editors
 set -euo pipefail
-build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+build=$(cd "${1:?usage: $0 BUILD_DIR game|editors}" && pwd)
+part=${2:-}
+case $part in
+  game | editors) ;;
+  *) echo "usage: $0 BUILD_DIR game|editors" >&2; exit 2 ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$here/lib.sh"
@@ -47,14 +53,18 @@ compare_program() {
   echo "window_frames: $name${language:+ in $language}: $(grep -c '^shot' "$script") shots compared, $(cat "$frames"/*.geometry 2>/dev/null | tail -n 1)"
 }
 
-mkdir "$scratch/kvaplin" "$scratch/kvedit" "$scratch/kvedit-en" "$scratch/obredit"
-(cd "$scratch/kvaplin" && write_play_files "$build")
-compare_program "$build/game/kvaplin" kvaplin "$scratch/kvaplin"
-compare_program "$build/level_editor/kvedit" kvedit "$scratch/kvedit"
-# The English prompts, with --language from the command line.
-compare_program "$build/level_editor/kvedit" kvedit "$scratch/kvedit-en" "" en
-# The window opens at twice the screen's size on this display; here it gets a letterbox besides.
-compare_program "$build/picture_editor/obredit" obredit "$scratch/obredit" 1300x1000
+if [ "$part" = game ]; then
+  mkdir "$scratch/kvaplin"
+  (cd "$scratch/kvaplin" && write_play_files "$build")
+  compare_program "$build/game/kvaplin" kvaplin "$scratch/kvaplin"
+else
+  mkdir "$scratch/kvedit" "$scratch/kvedit-en" "$scratch/obredit"
+  compare_program "$build/level_editor/kvedit" kvedit "$scratch/kvedit"
+  # The English prompts, with --language from the command line.
+  compare_program "$build/level_editor/kvedit" kvedit "$scratch/kvedit-en" "" en
+  # The window opens at twice the screen's size on this display; here it gets a letterbox besides.
+  compare_program "$build/picture_editor/obredit" obredit "$scratch/obredit" 1300x1000
+fi
 
 [ "$failures" -eq 0 ] || exit 1
-echo "window_frames: ok"
+echo "window_frames ($part): ok"
