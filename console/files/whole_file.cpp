@@ -80,6 +80,14 @@ std::optional<Start> read_start(const std::filesystem::path& path, std::size_t l
     }
 }
 
+// Writes `bytes` after the `written` bytes already in `file` and counts them; a failure is the
+// error of `target`, the file the writer stands for.
+void write_after(const Descriptor& file, std::string_view bytes, off_t& written, const std::filesystem::path& target) {
+    if (!file) throw FileError(target, EBADF);
+    if (const int error = write_all(file.get(), bytes.data(), bytes.size(), written)) throw FileError(target, error);
+    written += static_cast<off_t>(bytes.size());
+}
+
 }  // namespace
 
 std::optional<std::string> read_small_file(const std::filesystem::path& path, std::size_t limit, Keeping keeping) {
@@ -144,9 +152,7 @@ NewFile::~NewFile() {
 }
 
 void NewFile::write(std::string_view bytes) {
-    if (!file_) throw FileError(target_, EBADF);
-    if (const int error = write_all(file_.get(), bytes.data(), bytes.size(), written_)) throw FileError(target_, error);
-    written_ += static_cast<off_t>(bytes.size());
+    write_after(file_, bytes, written_, target_);
 }
 
 void NewFile::finish() {
@@ -181,9 +187,7 @@ GrowingFile::GrowingFile(std::filesystem::path target) : target_(std::move(targe
 GrowingFile::~GrowingFile() { file_.close(); }
 
 void GrowingFile::append(std::string_view bytes) {
-    if (!file_) throw FileError(target_, EBADF);
-    if (const int error = write_all(file_.get(), bytes.data(), bytes.size(), written_)) throw FileError(target_, error);
-    written_ += static_cast<off_t>(bytes.size());
+    write_after(file_, bytes, written_, target_);
 }
 
 void GrowingFile::close() {
