@@ -6,7 +6,7 @@ import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {createRequire} from 'node:module';
 import {KnownDevices} from 'puppeteer-core';
-import {serveSiteInBrowser, openProgram, patience, sleep} from './lib.mjs';
+import {serveSiteInBrowser, openProgram, patience, sleep, waitInDocument} from './lib.mjs';
 
 const site = serveSiteInBrowser();
 const axeSource = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -117,7 +117,7 @@ test('axe-core finds nothing serious or critical on any page in any state', asyn
       await page.waitForSelector('#file-list tr[data-name="uroven1.ur"]', {timeout: patience});
     }],
     ['kvaplin.html#play=kvl1.damaged', 'a refused link in the share bar', async (page) => {
-      await page.waitForFunction(() => window.kvaplin.share.status === 'refused', {timeout: patience});
+      await waitInDocument(page, () => window.kvaplin?.share.status === 'refused');
     }],
     ['kvaplin.html?level=abc', 'a refused query'],
     ['kvaplin.html?level=98', 'the end box', async (page) => {

@@ -176,6 +176,24 @@ export async function type(page, text) {
 
 export const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
+// Waits until `condition` (a function run in the page, with `args`) holds in the page's current
+// document, asking every 100 ms. Unlike page.waitForFunction it follows the page through a
+// reload that comes while it waits (the share links reload the page), and it does not hang on
+// the animation frames of a page that draws nothing.
+export async function waitInDocument(page, condition, ...args) {
+  const until = Date.now() + patience;
+  for (;;) {
+    try {
+      if (await page.evaluate(condition, ...args)) return;
+    } catch (error) {
+      // The document went away between the question and its answer: ask the next one.
+      if (!/context was destroyed|detached|navigat/i.test(error.message)) throw error;
+    }
+    if (Date.now() > until) throw new Error(`waited ${patience} ms for ${condition}`);
+    await sleep(100);
+  }
+}
+
 // The bytes of a file in the play directory kept in the browser (once every store the page began
 // has finished), or null when there is no such file.
 export async function storedFile(page, name) {

@@ -244,6 +244,9 @@ test('the game\'s time stands still while a question of the page covers it', asy
   // The sound switch asks before it starts the game again: while it asks, no second passes.
   await page.click('#sound');
   await page.waitForSelector('#restart-question:not([hidden])', {timeout: patience});
+  // (The screen's text follows the screen up to a fifth of a second late: a second that ended as
+  // the question came may still be on its way.)
+  await sleep(500);
   const asked = await clock();
   await sleep(2500);
   assert.equal(await clock(), asked, 'the clock stands while the question is open');

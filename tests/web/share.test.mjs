@@ -7,7 +7,7 @@
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {serveSiteInBrowser, startBrowser, openProgram, type, patience, sleep, storedFile, storeFile,
-        waitForPixels, pixel, colours, press, fetched} from './lib.mjs';
+        waitForPixels, pixel, colours, press, fetched, waitInDocument} from './lib.mjs';
 import {decodeQrCode} from './qr_decode.mjs';
 
 const site = serveSiteInBrowser();
@@ -118,8 +118,7 @@ test('a level saved in kvedit is shared, played from its link, kept, and its win
     assert.deepEqual(Buffer.from(kept['uroven13.ur']), level, 'kept byte for byte');
 
     await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#share-watch')]);
-    await page.waitForFunction(() => window.kvaplin.share.mode === 'win' && window.kvaplin.page.frameTimes.length > 0,
-                               {timeout: patience});
+    await waitInDocument(page, () => window.kvaplin?.share.mode === 'win' && window.kvaplin.page.frameTimes.length > 0);
     // The replay of the win ends after the door has taken the game to the next level.
     await page.waitForFunction(() => window.kvaplin.page.ended, {timeout: 4 * patience});
     const ended = await page.evaluate(() => ({status: window.kvaplin.page.exitStatus, lines: window.kvaplin.page.errorLines}));
@@ -188,7 +187,7 @@ test('a damaged link is refused with the reason and the player\'s files stay as 
   await page.close();
 
   const opened = await openPage(site.browser, damaged);
-  await opened.waitForFunction(() => window.kvaplin.share.status === 'refused', {timeout: patience});
+  await waitInDocument(opened, () => window.kvaplin?.share.status === 'refused');
   assert.equal((await shareState(opened)).reason, 'the level code is damaged (its checksum does not match)');
   assert.match(await opened.$eval('#share', (bar) => bar.textContent),
                /This link is refused: the level code is damaged \(its checksum does not match\)/);
@@ -230,7 +229,7 @@ test('a game played in the page is shared as a run, and its link replays it to i
   try {
     const errors = [];
     const watched = await openPage(fresh.browser, link, errors);
-    await watched.waitForFunction(() => window.kvaplin.share.status === 'playing', {timeout: patience});
+    await waitInDocument(watched, () => window.kvaplin?.share.status === 'playing');
     // The replay goes through the game to "Konec", as it was played, and ends there.
     await watched.waitForFunction(() => window.kvaplin.page.ended, {timeout: 2 * patience});
     const ended = await watched.evaluate(() => ({status: window.kvaplin.page.exitStatus, lines: window.kvaplin.page.errorLines}));
@@ -338,7 +337,7 @@ test('a link opened in a page that already shows the game plays it', async () =>
   assert.equal(await page.evaluate(() => window.kvaplin.share.mode), null);
   await Promise.all([page.waitForNavigation({waitUntil: 'load'}),
                      page.evaluate(() => { location.hash = '#play=kvl1.damaged'; })]);
-  await page.waitForFunction(() => window.kvaplin.share.status === 'refused', {timeout: patience});
+  await waitInDocument(page, () => window.kvaplin?.share.status === 'refused');
   assert.equal(await page.evaluate(() => window.kvaplin.share.mode), 'play');
   await page.close();
 });

@@ -1,87 +1,17 @@
-// The touch pad on a phone held upright and a tablet lying: shown at the first touch only, level 1
-// played to its door and a level saved in kvedit by taps alone, Right held while Up is tapped,
-// and no browser gesture (history swipe, scrolling) over the screen.
+// The touch pad on a phone held upright and a tablet lying: shown at the first touch only, every
+// button on the page on phones and tablets, a level saved in kvedit by taps alone, Right held while
+// Up is tapped, held arrows, and no browser gesture (history swipe, scrolling) over the screen.
+// (Full screen on every device class: full_screen_play.test.mjs.)
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {KnownDevices} from 'puppeteer-core';
-import {serveSiteInBrowser, storedFile, storeFile, waitForPixels, patience, sleep} from './lib.mjs';
+import {serveSiteInBrowser, storedFile, storeFile, patience, sleep} from './lib.mjs';
+import {openPadPage, recordKeys, buttonCentre, tap, firstTouch, settled, repeat} from './touch_pad_lib.mjs';
 
 const site = serveSiteInBrowser();
+const openOn = (device, name) => openPadPage(site, device, name);
 const phone = KnownDevices['Pixel 5'];
 const tablet = KnownDevices['iPad Mini landscape'];
-
-async function openOn(device, name) {
-  const page = await site.browser.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.emulate(device);
-  await page.goto(site.url + name, {waitUntil: 'load'});
-  await page.waitForFunction(() => window.kvaplin?.page.frameTimes.length > 0,
-                             {timeout: patience});
-  // The pad's module comes after the first frame.
-  await page.waitForFunction(() => window.kvaplin.pad !== undefined, {timeout: patience});
-  page.errors = errors;
-  return page;
-}
-
-// Keeps every key event that reaches the canvas in window.seenKeys, as "keydown ArrowUp repeat".
-function recordKeys(page) {
-  return page.evaluate(() => {
-    window.seenKeys = [];
-    const canvas = document.getElementById('screen');
-    for (const type of ['keydown', 'keyup']) {
-      canvas.addEventListener(type, (event) => window.seenKeys.push(`${type} ${event.key}${event.repeat ? ' repeat' : ''}`));
-    }
-  });
-}
-
-async function buttonCentre(page, label) {
-  const box = await (await page.$(`#pad [aria-label="${label}"]`)).boundingBox();
-  assert.ok(box, `a button ${label}`);
-  return {x: box.x + box.width / 2, y: box.y + box.height / 2};
-}
-
-// Taps the buttons one after the other, `gap` milliseconds apart.
-async function tap(page, labels, gap = 150) {
-  for (const label of [].concat(labels)) {
-    const {x, y} = await buttonCentre(page, label);
-    await page.touchscreen.tap(x, y);
-    await sleep(gap);
-  }
-}
-
-// A first touch on the screen, which shows the pad.
-async function firstTouch(page) {
-  const box = await (await page.$('#screen')).boundingBox();
-  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-  await page.waitForFunction(() => window.kvaplin.pad.shown, {timeout: patience});
-}
-
-const canvasHash = (page) => page.evaluate(() => {
-  const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
-  let hash = 0;
-  for (let i = 0; i < data.length; i += 3) hash = (hash * 31 + data[i]) | 0;
-  return hash;
-});
-
-// Waits until the screen has not changed for half a second.
-async function settled(page) {
-  let last = await canvasHash(page);
-  let still = 0;
-  for (let waited = 0; still < 500; waited += 100) {
-    assert.ok(waited < patience, 'the screen settles');
-    await sleep(100);
-    const now = await canvasHash(page);
-    still = now === last ? still + 100 : 0;
-    last = now;
-  }
-}
-
-const repeat = (label, count) => Array(count).fill(label);
-const playScreen = [[94, 64, 10], [546, 416, 10], [50, 50, 8], [220, 460, 12]];
-// The level intro's title row: white text on black at row 11 (y 160 to 175).
-const introTitle = (page) => page.evaluate(() =>
-  Array.from(document.getElementById('screen').getContext('2d').getImageData(272, 160, 160, 16).data).join());
 
 test('the pad is shown at the first touch with the game\'s keys, and hidden by a hardware key', async () => {
   const page = await openOn(phone, 'kvaplin.html');
@@ -138,70 +68,6 @@ test('every button of the pad is on the page, phones and tablets, upright and ly
       }
       await page.close();
     }
-  }
-});
-
-// A phone of the smallest size the pages are made for.
-const smallPhone = {name: '320 x 480 phone', userAgent: KnownDevices['iPhone SE'].userAgent,
-                    viewport: {width: 320, height: 480, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
-                               isLandscape: false}};
-
-// Taps a control of the page, first opening the header's menu where a small screen folds it.
-async function tapControl(page, selector) {
-  if (await page.$eval(selector, (element) => element.getClientRects().length === 0)) {
-    const menu = await (await page.$('#page-menu')).boundingBox();
-    await page.touchscreen.tap(menu.x + menu.width / 2, menu.y + menu.height / 2);
-  }
-  const box = await (await page.$(selector)).boundingBox();
-  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-}
-
-test('level 1 played to its door by taps alone in full screen, on a small phone and a phone lying', async () => {
-  for (const device of [smallPhone, KnownDevices['Pixel 5 landscape']]) {
-    const page = await openOn(device, 'kvaplin.html');
-    await firstTouch(page);
-    await tapControl(page, '#fullscreen');
-    await page.waitForFunction(() => document.fullscreenElement?.id === 'surface', {timeout: patience});
-    // The whole play surface is there: the screen, every key of the pad and the way out, none over
-    // another and all in the window.
-    const boxes = await page.$$eval('#screen, #pad button, #leave-fullscreen', (elements) => elements.map((element) => {
-      const box = element.getBoundingClientRect();
-      return {name: element.id || element.getAttribute('aria-label'), left: box.left, top: box.top, right: box.right,
-              bottom: box.bottom};
-    }));
-    const viewport = page.viewport();
-    for (const box of boxes) {
-      assert.ok(box.left >= 0 && box.top >= 0 && box.right <= viewport.width + 0.5 && box.bottom <= viewport.height + 0.5 &&
-                box.right > box.left, `${device.name}: ${JSON.stringify(box)} in the window`);
-      for (const other of boxes) {
-        const apart = other === box || box.right <= other.left + 1 || other.right <= box.left + 1 ||
-          box.bottom <= other.top + 1 || other.bottom <= box.top + 1;
-        assert.ok(apart, `${device.name}: ${box.name} and ${other.name} do not overlap`);
-      }
-    }
-    await tap(page, 'Enter');
-    await sleep(300);
-    const firstTitle = await introTitle(page);
-    await waitForPixels(page, playScreen);
-    await settled(page);
-    // From the start cell (2, 5) right along the coins of row 5 to column 41, where the figure falls
-    // through the coins below to row 12; right to the coin at column 45, left along row 12 to
-    // column 6, down the coins there to row 19; left to its first coin, then right along the coins
-    // to the door at column 40.
-    for (const [label, steps] of [['Right', 39], ['Right', 4], ['Left', 39], ['Left', 2], ['Right', 36]]) {
-      await tap(page, repeat(label, steps));
-      await settled(page);
-    }
-    // The door: the next level's intro, with another title.
-    await page.waitForFunction(() => {
-      const data = document.getElementById('screen').getContext('2d').getImageData(50, 50, 1, 1).data;
-      return data[0] === 0 && data[1] === 0 && data[2] === 0;
-    }, {timeout: patience});
-    assert.notEqual(await introTitle(page), firstTitle, `${device.name}: level 2's intro`);
-    await tapControl(page, '#leave-fullscreen');
-    await page.waitForFunction(() => document.fullscreenElement === null, {timeout: patience});
-    assert.deepEqual(page.errors, []);
-    await page.close();
   }
 });
 
