@@ -6,7 +6,7 @@ import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {KnownDevices} from 'puppeteer-core';
 import {serveSiteInBrowser, storedFile, storeFile, patience, sleep} from './lib.mjs';
-import {openPadPage, recordKeys, buttonCentre, tap, firstTouch, settled, repeat} from './touch_pad_lib.mjs';
+import {openPadPage, recordKeys, buttonCentre, tap, firstTouch, settled, repeat, tapControl} from './touch_pad_lib.mjs';
 
 const site = serveSiteInBrowser();
 const openOn = (device, name) => openPadPage(site, device, name);
@@ -165,6 +165,29 @@ test('a level saved in kvedit by taps alone on a tablet', async () => {
   assert.equal(level.readInt16LE(8 + 2 * (49 * 5 + 5)), 2);
   assert.equal(level.readInt16LE(8 + 2 * (49 * 6 + 5)), 1);
   assert.equal(level.subarray(4810).toString('latin1'), 'tap             ');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the Files panel holds the game until a touch on the pad plays on', async () => {
+  const page = await openOn(phone, 'kvaplin.html');
+  await page.evaluate(() => {
+    window.gameTicks = 0;
+    window.Module.onStep = () => { window.gameTicks++; };
+  });
+  await firstTouch(page);
+  await tap(page, 'Enter');
+  await page.waitForFunction(() => window.gameTicks > 5, {timeout: patience});
+  await tapControl(page, '#files-button');
+  await page.waitForFunction(() => window.Module.covered === true, {timeout: patience});
+  const held = await page.evaluate(() => window.gameTicks);
+  await sleep(1000);
+  assert.equal(await page.evaluate(() => window.gameTicks), held, 'no tick while the panel holds the game');
+  // The pad is above the panel on the page; a touch on it goes back to the game.
+  await page.evaluate(() => document.getElementById('surface').scrollIntoView());
+  await tap(page, 'Right');
+  await page.waitForFunction((held) => window.gameTicks > held + 5, {timeout: patience}, held);
+  assert.equal(await page.$eval('#files', (panel) => panel.hidden), false, 'the panel is still open');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
