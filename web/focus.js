@@ -5,8 +5,8 @@
 // program once it has done its work; one used from the keyboard keeps the focus where it is. The
 // Files panel is the exception: while it is open the player works in it and the game stands still
 // (files_panel.js), so its controls and the Files button keep the keys in the panel, and closing
-// it with a pointer hands them back. Esc in a panel closes it and gives the program the keys. Keys that the program plays with never
-// scroll the page.
+// it with a pointer hands them back. Esc in a panel closes it and gives the program the keys.
+// Keys that the program plays with never scroll the page.
 import {page, canvas, stage} from './page.js';
 
 // Whether the page asks the player something (the keys stay with the question then).

@@ -55,6 +55,12 @@ export function storing(operation) {
   return result;
 }
 
+// Loads the page again once every store operation begun has finished, so that nothing the program
+// wrote is lost to the reload.
+export function reloadWhenStored() {
+  page.storing.then(() => location.reload());
+}
+
 // The page's panels that cover the program (the Files panel, a question): while one does, the
 // program's time stands still, as while the page is hidden.
 const covering = new Set();

@@ -8,7 +8,7 @@
 // starts, storeOpened(...), programSaved(...) and programEnded(...). The game records every run
 // (into its file system, not the player's files), so that "Share this run" can offer it at the
 // end. Both links are shown with a QR code (qr_code.js, loaded when the first link shows).
-import {hooks, page, program} from './page.js';
+import {hooks, page, program, reloadWhenStored} from './page.js';
 import {bundledFiles, fetchBundled} from './bundle.js';
 import {openStore, absolutePath, answer, outsidePlayDirectory, scratchFolder} from './store.js';
 import {highestLevel} from './file_checker.js';
@@ -55,7 +55,7 @@ if (program === 'kvaplin') {
   readAddress();
   // A new link opened in this page (the address's #play= or #watch= changed): it plays at once.
   window.addEventListener('hashchange', () => {
-    if (/^#(play|watch)=/.test(location.hash)) page.storing.then(() => location.reload());
+    if (/^#(play|watch)=/.test(location.hash)) reloadWhenStored();
   });
 }
 

@@ -4,7 +4,7 @@
 // directory (program_files.js over store.js and bundle.js), the switches, the keys (focus.js), full
 // screen, the screen's fit, the play surface and share codes; the touch pad and the offline site
 // after the first frame, the Files panel when it first opens.
-import {hooks, page, program, query, canvas, plainName, playDirectory} from './page.js';
+import {hooks, page, program, query, canvas, plainName, playDirectory, reloadWhenStored} from './page.js';
 import {openPlayDirectory, offerToContinue} from './program_files.js';
 import {languages} from './switches.js';
 import {showFocusHint} from './focus.js';
@@ -104,7 +104,7 @@ if (navigator.serviceWorker && navigator.serviceWorker.controller) {
     document.getElementById('new-version').hidden = false;
   }, {once: true});
 }
-document.getElementById('reload').addEventListener('click', () => page.storing.then(() => location.reload()));
+document.getElementById('reload').addEventListener('click', reloadWhenStored);
 
 // The Files panel, loaded when it first opens.
 let filesPanel = null;

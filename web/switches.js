@@ -3,7 +3,7 @@
 // programs (kept in this browser; the query's ?lang=CODE for one visit). A change starts the
 // program again, at once while nothing has been played, else only when the player says so. Start
 // again (Enter after the end) is here too.
-import {page, program, query, canvas, coverProgram} from './page.js';
+import {page, program, query, canvas, coverProgram, reloadWhenStored} from './page.js';
 import {keysToProgram} from './focus.js';
 
 // The "Classic keys" switch, kept in this browser: on, the game starts with --classic-keys. A
@@ -73,10 +73,6 @@ function storeLanguage(code) {
 // The query's language for this visit, else the one kept; a code no program has shows the default.
 page.language = [query.get('lang'), storedLanguage()].find((code) => languages.includes(code)) ?? '';
 
-export function restart() {
-  page.storing.then(() => location.reload());
-}
-
 // A switch that the game takes only at its start: started again at once while nothing has
 // been played, else only when the player says so (the game in progress would be lost).
 function askBeforeRestart(what, restartWith, keepAsItWas) {
@@ -125,7 +121,7 @@ if (program === 'kvaplin') {
   classicKeysSwitch.addEventListener('change', () => {
     askBeforeRestart(classicKeysSwitch.checked ? 'Classic keys on' : 'Classic keys off', () => {
       keepSwitch(classicKeysItem, classicKeysSwitch.checked);
-      restart();
+      reloadWhenStored();
     }, () => { classicKeysSwitch.checked = !classicKeysSwitch.checked; });
   });
 }
@@ -157,6 +153,6 @@ document.addEventListener('keydown', (event) => {
   if (page.ended && event.key === 'Enter' && event.timeStamp > page.endedAt &&
       !document.getElementById('replace-question').open) {
     event.preventDefault();
-    restart();
+    reloadWhenStored();
   }
 });

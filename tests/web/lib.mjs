@@ -176,6 +176,25 @@ export async function type(page, text) {
 
 export const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
+// Counts the game's ticks, which the program tells the page of, in window.kvaplinTicks: in every
+// document the page loads from now on, from its start, and in the one it shows when that runs a
+// program already.
+export async function countTicks(page) {
+  const install = () => {
+    window.kvaplinTicks = 0;
+    const hook = () => {
+      if (!window.Module) return setTimeout(hook, 0);
+      window.Module.onStep = () => {
+        window.kvaplinTicks++;
+      };
+    };
+    hook();
+  };
+  await page.evaluateOnNewDocument(install);
+  if (await page.evaluate(() => Boolean(window.Module))) await page.evaluate(install);
+}
+export const ticks = (page) => page.evaluate(() => window.kvaplinTicks);
+
 // Waits until `condition` (a function run in the page, with `args`) holds in the page's current
 // document, asking every 100 ms. Unlike page.waitForFunction it follows the page through a
 // reload that comes while it waits (the share links reload the page), and it does not hang on

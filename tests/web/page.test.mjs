@@ -7,27 +7,12 @@ import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {pathToFileURL} from 'node:url';
 import path from 'node:path';
-import {serveSiteInBrowser, openProgram, press, waitForPixels, siteDirectory, patience, sleep} from './lib.mjs';
+import {serveSiteInBrowser, openProgram, press, waitForPixels, siteDirectory, patience, sleep, countTicks, ticks} from './lib.mjs';
 
 const site = serveSiteInBrowser();
 
 // The play screen of a new game: the light green window frame, the dark grey around it.
 const playScreen = [[94, 64, 10], [546, 416, 10], [50, 50, 8]];
-
-// Counts the game's ticks, which the program tells the page of, from the page's start.
-async function countTicks(page) {
-  await page.evaluateOnNewDocument(() => {
-    window.kvaplinTicks = 0;
-    const install = () => {
-      if (!window.Module) return setTimeout(install, 0);
-      window.Module.onStep = () => {
-        window.kvaplinTicks++;
-      };
-    };
-    install();
-  });
-}
-const ticks = (page) => page.evaluate(() => window.kvaplinTicks);
 
 async function newPage() {
   const page = await site.browser.newPage();

@@ -5,7 +5,7 @@
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {KnownDevices} from 'puppeteer-core';
-import {serveSiteInBrowser, storedFile, storeFile, patience, sleep} from './lib.mjs';
+import {serveSiteInBrowser, storedFile, storeFile, patience, sleep, countTicks, ticks} from './lib.mjs';
 import {openPadPage, recordKeys, buttonCentre, tap, firstTouch, settled, repeat, tapControl} from './touch_pad_lib.mjs';
 
 const site = serveSiteInBrowser();
@@ -171,22 +171,19 @@ test('a level saved in kvedit by taps alone on a tablet', async () => {
 
 test('the Files panel holds the game until a touch on the pad plays on', async () => {
   const page = await openOn(phone, 'kvaplin.html');
-  await page.evaluate(() => {
-    window.gameTicks = 0;
-    window.Module.onStep = () => { window.gameTicks++; };
-  });
+  await countTicks(page);
   await firstTouch(page);
   await tap(page, 'Enter');
-  await page.waitForFunction(() => window.gameTicks > 5, {timeout: patience});
+  await page.waitForFunction(() => window.kvaplinTicks > 5, {timeout: patience});
   await tapControl(page, '#files-button');
   await page.waitForFunction(() => window.Module.covered === true, {timeout: patience});
-  const held = await page.evaluate(() => window.gameTicks);
+  const held = await ticks(page);
   await sleep(1000);
-  assert.equal(await page.evaluate(() => window.gameTicks), held, 'no tick while the panel holds the game');
+  assert.equal(await ticks(page), held, 'no tick while the panel holds the game');
   // The pad is above the panel on the page; a touch on it goes back to the game.
   await page.evaluate(() => document.getElementById('surface').scrollIntoView());
   await tap(page, 'Right');
-  await page.waitForFunction((held) => window.gameTicks > held + 5, {timeout: patience}, held);
+  await page.waitForFunction((held) => window.kvaplinTicks > held + 5, {timeout: patience}, held);
   assert.equal(await page.$eval('#files', (panel) => panel.hidden), false, 'the panel is still open');
   assert.deepEqual(page.errors, []);
   await page.close();
